@@ -1,0 +1,206 @@
+// Feeds arbitrary bytes to the JSON reader (parse, both reply shapes and the event reader) and
+// checks what must hold for every input; any violation aborts the run.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/document.h"
+#include "json/reader.h"
+#include "json/writer.h"
+#include "support/utf8.h"
+
+namespace {
+
+using skelmar::Result;
+using skelmar::Status;
+using namespace skelmar::json;
+
+void check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "property violated: %s\n", what);
+    std::abort();
+  }
+}
+
+bool isValidUtf8(std::string_view s) {
+  while (!s.empty()) {
+    const skelmar::utf8::Decoded d = skelmar::utf8::decode(s);
+    if (d.size == 1 && static_cast<unsigned char>(s[0]) >= 0x80) return false;
+    s.remove_prefix(d.size);
+  }
+  return true;
+}
+
+// A decoded string is valid UTF-8 and survives the writer and the reader unchanged.
+void checkString(std::string_view s) {
+  check(isValidUtf8(s), "decoded string is valid UTF-8");
+  std::string written;
+  appendString(written, s);
+  Result<Document> back = parse(written);
+  check(back.ok() && back->root().string() == s, "written string reads back unchanged");
+}
+
+// Writes a value as JSON text without recursion, checking every string and the key order on the
+// way.
+std::string writeChecked(Value root) {
+  struct Open {
+    Value container;
+    std::size_t next;
+  };
+  std::string out;
+  std::vector<Open> open;
+  auto write = [&](Value v) {
+    switch (v.kind()) {
+      case Kind::Null:
+        out += "null";
+        break;
+      case Kind::Boolean:
+        out += v.boolean() ? "true" : "false";
+        break;
+      case Kind::Number: {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", v.number());
+        out += buffer;
+        break;
+      }
+      case Kind::String:
+        checkString(v.string());
+        appendString(out, v.string());
+        break;
+      case Kind::List:
+        out += '[';
+        open.push_back({v, 0});
+        break;
+      case Kind::Object: {
+        out += '{';
+        const auto members = v.members();
+        for (std::size_t i = 1; i < members.size(); ++i) {
+          check(members[i - 1].key < members[i].key, "object keys strictly ascending");
+        }
+        open.push_back({v, 0});
+        break;
+      }
+    }
+  };
+  write(root);
+  while (!open.empty()) {
+    Open& top = open.back();
+    const bool isList = top.container.isList();
+    const std::size_t size = isList ? top.container.items().size() : top.container.members().size();
+    if (top.next == size) {
+      out += isList ? ']' : '}';
+      open.pop_back();
+      continue;
+    }
+    const std::size_t i = top.next++;
+    if (i > 0) out += ',';
+    if (isList) {
+      write(top.container.items()[i]);
+    } else {
+      const Member& m = top.container.members()[i];
+      check(top.container[m.key].kind() == m.value.kind(), "lookup finds the member");
+      checkString(m.key);
+      appendString(out, m.key);
+      out += ':';
+      write(m.value);  // may grow `open`: `top` is not used after this
+    }
+  }
+  return out;
+}
+
+// Checks that the events come in a well-formed order.
+struct EventChecker {
+  std::vector<bool> inObject;  // per open container
+  bool keyPending = false;
+
+  void value() {
+    if (!inObject.empty() && inObject.back()) {
+      check(keyPending, "a member value follows its key");
+    }
+    keyPending = false;
+  }
+  void onNull() { value(); }
+  void onBoolean(bool) { value(); }
+  void onNumber(double) { value(); }
+  void onString(std::string_view s) {
+    value();
+    check(isValidUtf8(s), "event string is valid UTF-8");
+  }
+  void onKey(std::string_view s) {
+    check(!inObject.empty() && inObject.back() && !keyPending, "a key only inside an object");
+    check(isValidUtf8(s), "event key is valid UTF-8");
+    keyPending = true;
+  }
+  void onBeginList() {
+    value();
+    inObject.push_back(false);
+  }
+  void onBeginObject() {
+    value();
+    inObject.push_back(true);
+  }
+  void onEndList() {
+    check(!inObject.empty() && !inObject.back(), "list ends inside a list");
+    inObject.pop_back();
+  }
+  void onEndObject() {
+    check(!inObject.empty() && inObject.back() && !keyPending, "object ends after a value");
+    inObject.pop_back();
+  }
+};
+
+bool isRangeError(const Result<Document>& r) {
+  return !r.ok() && r.error().message().starts_with("number ") &&
+         r.error().message().ends_with(" is out of range for a double");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+
+  Result<Document> doc = parse(text);
+  EventChecker events;
+  const Status read_status = read(text, events);
+  Result<Document> list = decodeListReply(text);
+  Result<Document> object = decodeObjectReply(text);
+
+  // One grammar: the event reader fails exactly where parse fails on syntax, with its message.
+  if (read_status.ok()) {
+    check(events.inObject.empty(), "all containers closed");
+    check(doc.ok() || isRangeError(doc), "parse fails only on range when read succeeds");
+  } else {
+    check(!doc.ok() && doc.error().message() == read_status.error().message(), "same error");
+    check(!list.ok() && list.error().message() == read_status.error().message(), "same error");
+    check(!object.ok() && object.error().message() == read_status.error().message(), "same error");
+  }
+
+  if (doc.ok()) {
+    // Writing the document and reading it back gives the same document.
+    const std::string written = writeChecked(doc->root());
+    Result<Document> again = parse(written);
+    check(again.ok(), "written document parses");
+    check(writeChecked(again->root()) == written, "written document reads back the same");
+
+    const Value root = doc->root();
+    bool objectsOnly = root.isList();
+    for (Value item : root.items())
+      objectsOnly = objectsOnly && (item.isObject() || item.isNull());
+    check(list.ok() == (root.isNull() || objectsOnly), "list reply shape");
+    check(object.ok() == (root.isNull() || root.isObject()), "object reply shape");
+  }
+  if (list.ok()) {
+    const Value root = list->root();
+    check(root.isNull() || root.isList(), "list reply root");
+    for (Value item : root.items())
+      check(item.isObject() || item.isNull(), "list reply entry");
+  }
+  if (object.ok()) {
+    check(object->root().isNull() || object->root().isObject(), "object reply root");
+  }
+  return 0;
+}

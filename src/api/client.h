@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "api/http_transport.h"
+#include "config/config.h"
+#include "json/writer.h"
+#include "platform/environment.h"
+
+namespace skelmar::api {
+
+// The service client: the HTTP transport and the run's one configuration record, referred to
+// (not copied), so that a key just stored by a command is the one the next request sends.
+class Client {
+ public:
+  Client(config::Config& config, std::unique_ptr<HttpTransport> transport)
+      : HTTPClient(std::move(transport)), Config(config) {}
+
+  // One exchange with the service: the reply body for a status below 400, otherwise an error
+  // with one of the fixed message forms. `path` begins with "/v1/" and may carry a query.
+  Result<std::string> doRequest(std::string_view method, std::string_view path,
+                                const json::TextObject* body = nullptr);
+
+  std::unique_ptr<HttpTransport> HTTPClient;
+  config::Config& Config;
+};
+
+// A client over libcurl with the standard time limits (or the given ones), reading the proxy and
+// trusted-certificate settings from `env`. Nothing is loaded or sent until the first request.
+Client NewClient(config::Config& config, const platform::Environment& env,
+                 TransportLimits limits = {});
+
+}  // namespace skelmar::api

@@ -1,0 +1,55 @@
+#include "api/curl_library.h"
+
+#include <optional>
+
+#include "platform/shared_library.h"
+
+namespace skelmar::api {
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kLibraryName = "libcurl-x64.dll";
+#else
+constexpr const char* kLibraryName = "libcurl.so.4";
+#endif
+
+template <class Fn>
+bool resolve(const platform::SharedLibrary& lib, const char* name, Fn& fn) {
+  fn = reinterpret_cast<Fn>(lib.symbol(name));
+  return fn != nullptr;
+}
+
+Result<CurlLibrary> load(const platform::SharedLibrary& lib) {
+  CurlLibrary c;
+  const bool all = resolve(lib, "curl_global_init", c.global_init) &&
+                   resolve(lib, "curl_easy_init", c.easy_init) &&
+                   resolve(lib, "curl_easy_cleanup", c.easy_cleanup) &&
+                   resolve(lib, "curl_easy_reset", c.easy_reset) &&
+                   resolve(lib, "curl_easy_setopt", c.easy_setopt) &&
+                   resolve(lib, "curl_easy_perform", c.easy_perform) &&
+                   resolve(lib, "curl_easy_getinfo", c.easy_getinfo) &&
+                   resolve(lib, "curl_easy_strerror", c.easy_strerror) &&
+                   resolve(lib, "curl_slist_append", c.slist_append) &&
+                   resolve(lib, "curl_slist_free_all", c.slist_free_all);
+  if (!all) return Error(std::string(kLibraryName) + " lacks a function this program needs");
+  if (CURLcode rc = c.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK)
+    return Error("libcurl could not be initialised: " + std::string(c.easy_strerror(rc)));
+  return c;
+}
+
+}  // namespace
+
+Result<const CurlLibrary*> loadCurlLibrary() {
+  // Loaded once; a failure is remembered too, so that it is reported the same way every time.
+  static const Result<CurlLibrary> loaded = []() -> Result<CurlLibrary> {
+    static std::optional<platform::SharedLibrary> library;
+    Result<platform::SharedLibrary> opened = platform::SharedLibrary::open(kLibraryName);
+    if (!opened) return opened.error();
+    library.emplace(std::move(opened).value());
+    return load(*library);
+  }();
+  if (!loaded) return loaded.error();
+  return &loaded.value();
+}
+
+}  // namespace skelmar::api

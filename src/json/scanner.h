@@ -1,0 +1,427 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "support/error.h"
+#include "support/utf8.h"
+
+// The one JSON grammar of this program. Scanner walks a text once, without recursion, and hands
+// what it finds to a sink; the Document builder and the event reader are its two sinks.
+namespace skelmar::json::detail {
+
+// Deepest nesting of arrays and objects a text may have.
+inline constexpr std::size_t kMaxDepth = 10000;
+
+// The value of a number: the nearest double, or an infinity of the number's sign (and tooLarge)
+// when the number is too large for a double. A number too small for one is (signed) zero.
+struct NumberValue {
+  double value;
+  bool tooLarge;
+};
+// Converts the text of a number that follows the JSON grammar.
+NumberValue convertNumber(std::string_view text);
+
+// The messages of the syntax errors. `offset` is where the offending character begins in `text`.
+Error invalidCharacter(std::string_view text, std::size_t offset, std::string_view context);
+Error literalMismatch(std::string_view text, std::size_t offset, std::string_view literal,
+                      char expected);
+Error unexpectedEnd();
+Error nestingTooDeep();
+
+inline bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+inline const char* skipSpace(const char* p, const char* end) {
+  while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+    ++p;
+  return p;
+}
+
+// Whether a byte stands for itself inside a string and needs no further look.
+inline bool isPlainStringByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0x20 && b < 0x80 && b != '"' && b != '\\';
+}
+
+// The first byte from p that is not plain ASCII string content (or end).
+inline const char* skipPlain(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time. As signed bytes, those from 0x80 are negative, so one comparison
+  // flags them together with the controls.
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                     _mm_cmplt_epi8(bytes, space));
+    const int mask = _mm_movemask_epi8(hits);
+    if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time: flag quotes, backslashes, bytes below 0x20 and bytes from 0x80. The
+    // lowest flagged byte is always a true hit (false ones only sit above a true one).
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    while (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      const std::uint64_t quote = w ^ (kOnes * '"');
+      const std::uint64_t backslash = w ^ (kOnes * '\\');
+      const std::uint64_t hits = (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+                                  ((w - kOnes * 0x20) & ~w) | w) &
+                                 kHigh;
+      if (hits != 0) return p + std::countr_zero(hits) / 8;
+      p += 8;
+    }
+  }
+  while (p != end && isPlainStringByte(*p))
+    ++p;
+  return p;
+}
+
+inline int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The sink receives, in text order:
+//   null(), boolean(bool), number(std::string_view text, NumberValue),
+//   string(std::string_view, bool inText), key(std::string_view, bool inText),
+//   beginList(), endList(), beginObject(), endObject().
+// A string is either a view into the scanned text (inText) or into the scanner's own buffer
+// (when escapes or invalid UTF-8 had to be decoded); either is valid only during the call.
+template <class Sink>
+class Scanner {
+ public:
+  Scanner(std::string_view text, Sink& sink)
+      : text_(text), end_(text.data() + text.size()), sink_(sink) {}
+
+  // Scans the whole text; gives the first syntax error, if any (the sink has then seen the
+  // events up to it).
+  Status run();
+
+ private:
+  enum class Expect : std::uint8_t { Value, Key, AfterValue };
+
+  // Each helper gets p at the first byte of its token and gives the position after it, or null
+  // after storing the error.
+  const char* scanString(const char* p, bool isKey);
+  const char* scanDecodedString(const char* start, const char* p, bool isKey);
+  const char* scanEscape(const char* p);
+  const char* scanHex4(const char* p, char32_t& rune);
+  const char* scanNumber(const char* p);
+  const char* scanLiteral(const char* p, std::string_view literal);
+
+  void emit(std::string_view s, bool inText, bool isKey) {
+    if (isKey) {
+      sink_.key(s, inText);
+    } else {
+      sink_.string(s, inText);
+    }
+  }
+  const char* fail(const char* at, std::string_view context) {
+    error_.emplace(invalidCharacter(text_, static_cast<std::size_t>(at - text_.data()), context));
+    return nullptr;
+  }
+  const char* failAtEnd() {
+    error_.emplace(unexpectedEnd());
+    return nullptr;
+  }
+  Status takeError() { return std::move(*error_); }
+
+  std::string_view text_;
+  const char* end_;
+  Sink& sink_;
+  std::string decoded_;  // the current string when it needed decoding
+  std::optional<Error> error_;
+  bool inObject_[kMaxDepth];  // per open container: object (true) or list (false)
+};
+
+template <class Sink>
+Status Scanner<Sink>::run() {
+  const char* p = text_.data();
+  std::size_t depth = 0;
+  Expect expect = Expect::Value;
+  for (;;) {
+    p = skipSpace(p, end_);
+    if (expect == Expect::AfterValue && depth == 0) {
+      if (p != end_) return invalidCharacter(text_, p - text_.data(), "after top-level value");
+      return Status::success();
+    }
+    if (p == end_) return unexpectedEnd();
+    switch (expect) {
+      case Expect::Value:
+        expect = Expect::AfterValue;
+        switch (*p) {
+          case '{':
+            if (depth == kMaxDepth) return nestingTooDeep();
+            inObject_[depth++] = true;
+            sink_.beginObject();
+            p = skipSpace(p + 1, end_);
+            if (p != end_ && *p == '}') {
+              ++p;
+              --depth;
+              sink_.endObject();
+            } else {
+              expect = Expect::Key;
+            }
+            break;
+          case '[':
+            if (depth == kMaxDepth) return nestingTooDeep();
+            inObject_[depth++] = false;
+            sink_.beginList();
+            p = skipSpace(p + 1, end_);
+            if (p != end_ && *p == ']') {
+              ++p;
+              --depth;
+              sink_.endList();
+            } else {
+              expect = Expect::Value;
+            }
+            break;
+          case '"':
+            p = scanString(p, false);
+            break;
+          case 't':
+            p = scanLiteral(p, "true");
+            if (p) sink_.boolean(true);
+            break;
+          case 'f':
+            p = scanLiteral(p, "false");
+            if (p) sink_.boolean(false);
+            break;
+          case 'n':
+            p = scanLiteral(p, "null");
+            if (p) sink_.null();
+            break;
+          default:
+            if (*p == '-' || isDigit(*p)) {
+              p = scanNumber(p);
+            } else {
+              return invalidCharacter(text_, p - text_.data(), "looking for beginning of value");
+            }
+        }
+        if (!p) return takeError();
+        break;
+      case Expect::Key:
+        if (*p != '"') {
+          return invalidCharacter(text_, p - text_.data(),
+                                  "looking for beginning of object key string");
+        }
+        p = scanString(p, true);
+        if (!p) return takeError();
+        p = skipSpace(p, end_);
+        if (p == end_) return unexpectedEnd();
+        if (*p != ':') return invalidCharacter(text_, p - text_.data(), "after object key");
+        ++p;
+        expect = Expect::Value;
+        break;
+      case Expect::AfterValue:
+        if (inObject_[depth - 1]) {
+          if (*p == ',') {
+            expect = Expect::Key;
+          } else if (*p == '}') {
+            --depth;
+            sink_.endObject();
+          } else {
+            return invalidCharacter(text_, p - text_.data(), "after object key:value pair");
+          }
+        } else {
+          if (*p == ',') {
+            expect = Expect::Value;
+          } else if (*p == ']') {
+            --depth;
+            sink_.endList();
+          } else {
+            return invalidCharacter(text_, p - text_.data(), "after array element");
+          }
+        }
+        ++p;
+        break;
+    }
+  }
+}
+
+template <class Sink>
+const char* Scanner<Sink>::scanString(const char* p, bool isKey) {
+  const char* const start = ++p;
+  for (;;) {
+    p = skipPlain(p, end_);
+    if (p == end_) return failAtEnd();
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '"') {
+      emit(std::string_view(start, static_cast<std::size_t>(p - start)), true, isKey);
+      return p + 1;
+    }
+    if (c == '\\') return scanDecodedString(start, p, isKey);
+    if (c < 0x20) return fail(p, "in string literal");
+    const utf8::Decoded d = utf8::decode(std::string_view(p, static_cast<std::size_t>(end_ - p)));
+    if (d.size == 1) return scanDecodedString(start, p, isKey);  // not valid UTF-8
+    p += d.size;
+  }
+}
+
+// Continues a string from p, where the first byte that is not taken as it stands was found.
+template <class Sink>
+const char* Scanner<Sink>::scanDecodedString(const char* start, const char* p, bool isKey) {
+  decoded_.assign(start, p);
+  for (;;) {
+    const char* run = p;
+    p = skipPlain(p, end_);
+    decoded_.append(run, p);
+    if (p == end_) return failAtEnd();
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '"') {
+      emit(decoded_, false, isKey);
+      return p + 1;
+    }
+    if (c == '\\') {
+      p = scanEscape(p);
+      if (!p) return nullptr;
+      continue;
+    }
+    if (c < 0x20) return fail(p, "in string literal");
+    const utf8::Decoded d = utf8::decode(std::string_view(p, static_cast<std::size_t>(end_ - p)));
+    if (d.size == 1) {
+      utf8::append(decoded_, utf8::kReplacement);
+    } else {
+      decoded_.append(p, d.size);
+    }
+    p += d.size;
+  }
+}
+
+template <class Sink>
+const char* Scanner<Sink>::scanEscape(const char* p) {
+  if (++p == end_) return failAtEnd();
+  char simple;
+  switch (*p) {
+    case '"':
+      simple = '"';
+      break;
+    case '\\':
+      simple = '\\';
+      break;
+    case '/':
+      simple = '/';
+      break;
+    case 'b':
+      simple = '\b';
+      break;
+    case 'f':
+      simple = '\f';
+      break;
+    case 'n':
+      simple = '\n';
+      break;
+    case 'r':
+      simple = '\r';
+      break;
+    case 't':
+      simple = '\t';
+      break;
+    case 'u': {
+      char32_t rune;
+      p = scanHex4(p + 1, rune);
+      if (!p) return nullptr;
+      if (rune >= 0xD800 && rune < 0xE000) {
+        // Half of a pair: take the next escape along when it is the other half; otherwise the
+        // half alone reads as U+FFFD and whatever follows is read on its own.
+        char32_t low = 0;
+        bool paired = rune < 0xDC00 && end_ - p >= 6 && p[0] == '\\' && p[1] == 'u';
+        for (int i = 2; paired && i < 6; ++i) {
+          const int v = hexValue(p[i]);
+          paired = v >= 0;
+          low = (low << 4) | static_cast<char32_t>(v < 0 ? 0 : v);
+        }
+        if (paired && low >= 0xDC00 && low < 0xE000) {
+          rune = 0x10000 + ((rune - 0xD800) << 10) + (low - 0xDC00);
+          p += 6;
+        } else {
+          rune = utf8::kReplacement;
+        }
+      }
+      utf8::append(decoded_, rune);
+      return p;
+    }
+    default:
+      return fail(p, "in string escape code");
+  }
+  decoded_ += simple;
+  return p + 1;
+}
+
+template <class Sink>
+const char* Scanner<Sink>::scanHex4(const char* p, char32_t& rune) {
+  rune = 0;
+  for (int i = 0; i < 4; ++i, ++p) {
+    if (p == end_) return failAtEnd();
+    const int v = hexValue(*p);
+    if (v < 0) return fail(p, "in \\u hexadecimal character escape");
+    rune = (rune << 4) | static_cast<char32_t>(v);
+  }
+  return p;
+}
+
+template <class Sink>
+const char* Scanner<Sink>::scanNumber(const char* p) {
+  const char* const start = p;
+  if (*p == '-') {
+    if (++p == end_) return failAtEnd();
+    if (!isDigit(*p)) return fail(p, "in numeric literal");
+  }
+  if (*p++ != '0') {
+    while (p != end_ && isDigit(*p))
+      ++p;
+  }
+  if (p != end_ && *p == '.') {
+    if (++p == end_) return failAtEnd();
+    if (!isDigit(*p)) return fail(p, "after decimal point in numeric literal");
+    while (p != end_ && isDigit(*p))
+      ++p;
+  }
+  if (p != end_ && (*p == 'e' || *p == 'E')) {
+    if (++p == end_) return failAtEnd();
+    if (*p == '+' || *p == '-') {
+      if (++p == end_) return failAtEnd();
+    }
+    if (!isDigit(*p)) return fail(p, "in exponent of numeric literal");
+    while (p != end_ && isDigit(*p))
+      ++p;
+  }
+  const std::string_view text(start, static_cast<std::size_t>(p - start));
+  sink_.number(text, convertNumber(text));
+  return p;
+}
+
+template <class Sink>
+const char* Scanner<Sink>::scanLiteral(const char* p, std::string_view literal) {
+  for (std::size_t i = 1; i < literal.size(); ++i) {
+    if (p + i == end_) return failAtEnd();
+    if (p[i] != literal[i]) {
+      error_.emplace(literalMismatch(text_, static_cast<std::size_t>(p + i - text_.data()), literal,
+                                     literal[i]));
+      return nullptr;
+    }
+  }
+  return p + literal.size();
+}
+
+}  // namespace skelmar::json::detail

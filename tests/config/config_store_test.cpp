@@ -1,0 +1,189 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "config/config.h"
+#include "support/temp_dir.h"
+
+namespace skelmar::config {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+mode_t modeOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+// Names in the directory, to show that nothing was left behind.
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ConfigStore : public ::testing::Test {
+ protected:
+  TempDir home;
+  platform::MapEnvironment env{{"HOME", home.str()}};
+  fs::path file() const { return home / ".skelmar" / "config.json"; }
+};
+
+TEST_F(ConfigStore, PathIsUnderTheHomeDirectory) {
+  EXPECT_EQ(getConfigPath(env), file().string());
+  env.set("HOME", home.str() + "//");
+  EXPECT_EQ(getConfigPath(env), file().string());
+}
+
+TEST_F(ConfigStore, MissingFileGivesDefaultsAndCreatesNothing) {
+  Result<Config> c = loadConfig(env);
+  ASSERT_TRUE(c.ok());
+  EXPECT_EQ(c->APIKey, "");
+  EXPECT_EQ(c->BaseURL, defaultBaseURL());
+  EXPECT_TRUE(entries(home.path()).empty());
+}
+
+TEST_F(ConfigStore, DefaultBaseUrlIsHttpsSchemeAndHostOnly) {
+  std::string_view url = defaultBaseURL();
+  ASSERT_TRUE(url.starts_with("https://"));
+  EXPECT_EQ(url.substr(8).find('/'), std::string_view::npos);
+}
+
+TEST_F(ConfigStore, UnreadablePathGivesDefaults) {
+  fs::create_directories(file());  // a directory where the file should be
+  Result<Config> c = loadConfig(env);
+  ASSERT_TRUE(c.ok());
+  EXPECT_EQ(c->BaseURL, defaultBaseURL());
+}
+
+TEST_F(ConfigStore, EmptyBaseUrlTakesTheDefaultWhichTheNextSaveWrites) {
+  fs::create_directories(file().parent_path());
+  writeFile(file(), R"({"api_key":"k","base_url":"","extra":1})");
+  Result<Config> c = loadConfig(env);
+  ASSERT_TRUE(c.ok());
+  EXPECT_EQ(c->APIKey, "k");
+  EXPECT_EQ(c->BaseURL, defaultBaseURL());
+  ASSERT_TRUE(saveConfig(*c, env).ok());
+  EXPECT_EQ(readFile(file()), "{\n  \"api_key\": \"k\",\n  \"base_url\": \"" +
+                                  std::string(defaultBaseURL()) + "\"\n}");
+}
+
+TEST_F(ConfigStore, BrokenFileFailsWithThePrefix) {
+  fs::create_directories(file().parent_path());
+  writeFile(file(), R"({"api_key":123})");
+  Result<Config> c = loadConfig(env);
+  ASSERT_FALSE(c.ok());
+  EXPECT_TRUE(c.error().message().starts_with("failed to parse config: cannot decode number"))
+      << c.error().message();
+  ASSERT_NE(c.error().cause(), nullptr);
+}
+
+TEST_F(ConfigStore, SaveCreatesOwnerOnlyDirectoryAndFileAndReadsBack) {
+  ASSERT_TRUE(saveConfig({"key", "https://x/?a&b"}, env).ok());
+  EXPECT_EQ(modeOf(file().parent_path()), 0700u);
+  EXPECT_EQ(modeOf(file()), 0600u);
+  EXPECT_EQ(readFile(file()),
+            "{\n  \"api_key\": \"key\",\n  \"base_url\": \"https://x/?a\\u0026b\"\n}");
+  Result<Config> c = loadConfig(env);
+  ASSERT_TRUE(c.ok());
+  EXPECT_EQ(c->BaseURL, "https://x/?a&b");
+  EXPECT_EQ(entries(file().parent_path()), std::vector<std::string>{"config.json"});
+}
+
+TEST_F(ConfigStore, SaveKeepsTheModeOfAnExistingFile) {
+  fs::create_directories(file().parent_path());
+  writeFile(file(), "{}");
+  ::chmod(file().c_str(), 0640);
+  ASSERT_TRUE(saveConfig({"k", "u"}, env).ok());
+  EXPECT_EQ(modeOf(file()), 0640u);
+}
+
+TEST_F(ConfigStore, SaveThroughASymlinkReplacesItsTargetAndKeepsTheLink) {
+  fs::create_directories(file().parent_path());
+  writeFile(home / "real.json", "{}");
+  fs::create_symlink("../real.json", file());
+  ASSERT_TRUE(saveConfig({"k", "u"}, env).ok());
+  EXPECT_TRUE(fs::is_symlink(file()));
+  EXPECT_NE(readFile(home / "real.json").find("\"k\""), std::string::npos);
+  EXPECT_EQ(entries(home.path()), (std::vector<std::string>{".skelmar", "real.json"}));
+}
+
+TEST_F(ConfigStore, SaveFailsWhenTheDirectoryCannotBeCreated) {
+  writeFile(home / "file", "x");
+  env.set("HOME", (home / "file").string());
+  Status s = saveConfig({"k", "u"}, env);
+  ASSERT_FALSE(s.ok());
+  EXPECT_TRUE(s.error().message().starts_with("failed to create config directory: "))
+      << s.error().message();
+}
+
+TEST_F(ConfigStore, FailedRenameLeavesNoTemporaryFile) {
+  fs::create_directories(file() / "occupied");  // rename over a non-empty directory fails
+  Status s = saveConfig({"k", "u"}, env);
+  ASSERT_FALSE(s.ok());
+  EXPECT_TRUE(s.error().message().starts_with("failed to write config: ")) << s.error().message();
+  EXPECT_EQ(entries(file().parent_path()), std::vector<std::string>{"config.json"});
+}
+
+// A write that fails half way (the file-size limit is hit) must leave the old file whole and no
+// temporary file behind. The limit is set in a child process so the test process keeps its own.
+TEST_F(ConfigStore, FailedWriteKeepsTheOldContent) {
+  const std::string old = "{\n  \"api_key\": \"old\",\n  \"base_url\": \"https://old\"\n}";
+  fs::create_directories(file().parent_path());
+  writeFile(file(), old);
+
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Status s = saveConfig({std::string(4096, 'n'), "https://new"}, env);
+    std::string message = s.ok() ? "saved" : s.error().message();
+    (void)!::write(fds[1], message.data(), message.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string message;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) message.append(buf, n);
+  ::close(fds[0]);
+  ::waitpid(child, nullptr, 0);
+
+  EXPECT_TRUE(message.starts_with("failed to write config: ")) << message;
+  EXPECT_EQ(readFile(file()), old);
+  EXPECT_EQ(entries(file().parent_path()), std::vector<std::string>{"config.json"});
+}
+
+// Without a home directory the configuration is the file .skelmar in the current directory.
+TEST(ConfigStoreWithoutHome, UsesTheFileDotSkelmarInTheCurrentDirectory) {
+  TempDir dir;
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  for (platform::MapEnvironment env :
+       {platform::MapEnvironment{}, platform::MapEnvironment{{"HOME", ""}}}) {
+    EXPECT_EQ(getConfigPath(env), ".skelmar");
+    ASSERT_TRUE(saveConfig({"k", "u"}, env).ok());
+    EXPECT_TRUE(fs::is_regular_file(dir / ".skelmar"));
+    Result<Config> c = loadConfig(env);
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(c->APIKey, "k");
+  }
+  fs::current_path(previous);
+}
+
+}  // namespace
+}  // namespace skelmar::config

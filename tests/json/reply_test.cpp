@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/document.h"
+#include "json/value_text.h"
+
+namespace skelmar::json {
+namespace {
+
+using testing::valueText;
+
+struct Case {
+  std::string in, out;  // out: the decoded root, or the error message
+};
+
+void expectDecodes(Result<Document> (*decode)(std::string), const Case& c) {
+  Result<Document> doc = decode(c.in);
+  ASSERT_TRUE(doc.ok()) << c.in << ": " << doc.error().message();
+  EXPECT_EQ(valueText(doc->root()), c.out) << c.in;
+}
+
+void expectFails(Result<Document> (*decode)(std::string), const Case& c) {
+  Result<Document> doc = decode(c.in);
+  ASSERT_FALSE(doc.ok()) << c.in;
+  EXPECT_EQ(doc.error().message(), c.out) << c.in;
+}
+
+TEST(JsonListReply, AcceptsAListOfObjectsAndNulls) {
+  const Case cases[] = {
+      {"null", "null"},  // no list at all: no entries
+      {" [ ] ", "[]"},
+      {"[null,{}]", "[null,{}]"},
+      {R"([{"id":"a","n":1e-400},null,{"id":"b","tags":[1,"x",[]]}])",
+       R"([{"id":"a","n":0},null,{"id":"b","tags":[1,"x",[]]}])"},
+  };
+  for (const Case& c : cases)
+    expectDecodes(decodeListReply, c);
+  EXPECT_TRUE(decodeListReply("null")->root().items().empty());
+  EXPECT_EQ(decodeListReply("[null,{}]")->root().items().size(), 2u);
+}
+
+TEST(JsonListReply, RejectsOtherShapes) {
+  const Case cases[] = {
+      {"{}", "cannot decode object into a list of objects"},
+      {R"({"a":[1e400]})", "cannot decode object into a list of objects"},
+      {R"("x")", "cannot decode string into a list of objects"},
+      {"1", "cannot decode number into a list of objects"},
+      {"1e400", "cannot decode number into a list of objects"},
+      {"true", "cannot decode bool into a list of objects"},
+      {R"([{}, "x"])", "cannot decode string into an object"},
+      {"[[]]", "cannot decode array into an object"},
+      {"[null,1]", "cannot decode number into an object"},
+      {"[false]", "cannot decode bool into an object"},
+      // The first fault in text order decides; an element of the wrong kind is not looked into.
+      {"[1e400]", "cannot decode number into an object"},
+      {R"(["x", {"a":1e400}])", "cannot decode string into an object"},
+      {R"([{"a":1e400}, "x"])", "number 1e400 is out of range for a double"},
+      {R"([{}, [1e400], {"a":2e400}])", "cannot decode array into an object"},
+      {R"([{"a":{"b":[5e400]}}, 7, {"a":2e400}])", "number 5e400 is out of range for a double"},
+      // Syntax errors win over everything.
+      {"", "unexpected end of JSON input"},
+      {"[] x", "invalid character 'x' after top-level value"},
+      {R"(["x",])", "invalid character ']' looking for beginning of value"},
+  };
+  for (const Case& c : cases)
+    expectFails(decodeListReply, c);
+}
+
+TEST(JsonObjectReply, AcceptsAnObjectOrNull) {
+  const Case cases[] = {
+      {"null", "null"},
+      {"{}", "{}"},
+      {R"({"error":"bad key","code":401,"error":"later"})", R"({"code":401,"error":"later"})"},
+      {" {\"list\":[null,[],\"s\"]}\n", R"({"list":[null,[],"s"]})"},
+  };
+  for (const Case& c : cases)
+    expectDecodes(decodeObjectReply, c);
+  Result<Document> absent = decodeObjectReply("null");
+  ASSERT_TRUE(absent.ok());
+  EXPECT_TRUE(absent->root()["id"].isNull());
+}
+
+TEST(JsonObjectReply, RejectsOtherShapes) {
+  const Case cases[] = {
+      {"[]", "cannot decode array into an object"},
+      {"[{}]", "cannot decode array into an object"},
+      {R"("x")", "cannot decode string into an object"},
+      {"0", "cannot decode number into an object"},
+      {"1e400", "cannot decode number into an object"},
+      {"false", "cannot decode bool into an object"},
+      {R"({"a":[1e400],"b":2e400})", "number 1e400 is out of range for a double"},
+      {"", "unexpected end of JSON input"},
+      {"{} {}", "invalid character '{' after top-level value"},
+      {R"({"a":1e400,})", "invalid character '}' looking for beginning of object key string"},
+      {"[1,", "unexpected end of JSON input"},
+  };
+  for (const Case& c : cases)
+    expectFails(decodeObjectReply, c);
+}
+
+}  // namespace
+}  // namespace skelmar::json
