@@ -36,6 +36,13 @@ std::string lowered(std::string_view s) {
   return out;
 }
 
+// Whether `c` is one of `chars` (never true for NUL).
+bool isOneOf(unsigned char c, std::string_view chars) {
+  return c != 0 && chars.find(static_cast<char>(c)) != std::string_view::npos;
+}
+// RFC 3986's sub-delimiters.
+constexpr std::string_view kSubDelimiters = "!$&'()*+,;=";
+
 void appendPercent(std::string& out, unsigned char c) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   out += '%';
@@ -49,28 +56,7 @@ bool shouldEscape(unsigned char c, Part part) {
   if (part == Part::kHost || part == Part::kZone) {
     // Sub-delimiters, ':' before a port, brackets of an IPv6 literal, and the few bytes that
     // could not be written any other way since a host may not escape ASCII.
-    switch (c) {
-      case '!':
-      case '$':
-      case '&':
-      case '\'':
-      case '(':
-      case ')':
-      case '*':
-      case '+':
-      case ',':
-      case ';':
-      case '=':
-      case ':':
-      case '[':
-      case ']':
-      case '<':
-      case '>':
-      case '"':
-        return false;
-      default:
-        break;
-    }
+    if (isOneOf(c, kSubDelimiters) || isOneOf(c, ":[]<>\"")) return false;
   }
   switch (c) {
     case '-':
@@ -166,31 +152,10 @@ Result<std::string> unescape(std::string_view s, Part part) {
 // Whether `s` may stand for itself as an escaped path: only bytes a path holds unescaped,
 // the sub-delimiters, ':', '@', brackets and escapes.
 bool validEncodedPath(std::string_view s) {
-  for (char ch : s) {
+  return std::all_of(s.begin(), s.end(), [](char ch) {
     auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '!':
-      case '$':
-      case '&':
-      case '\'':
-      case '(':
-      case ')':
-      case '*':
-      case '+':
-      case ',':
-      case ';':
-      case '=':
-      case ':':
-      case '@':
-      case '[':
-      case ']':
-      case '%':
-        break;
-      default:
-        if (shouldEscape(c, Part::kPath)) return false;
-    }
-  }
-  return true;
+    return isOneOf(c, kSubDelimiters) || isOneOf(c, ":@[]%") || !shouldEscape(c, Part::kPath);
+  });
 }
 
 bool containsControlByte(std::string_view s) {
@@ -232,30 +197,7 @@ Result<SchemeSplit> splitScheme(std::string_view text) {
 bool validUserinfo(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char ch) {
     auto c = static_cast<unsigned char>(ch);
-    if (isAlpha(c) || isDigit(c)) return true;
-    switch (c) {
-      case '-':
-      case '.':
-      case '_':
-      case ':':
-      case '~':
-      case '!':
-      case '$':
-      case '&':
-      case '\'':
-      case '(':
-      case ')':
-      case '*':
-      case '+':
-      case ',':
-      case ';':
-      case '=':
-      case '%':
-      case '@':
-        return true;
-      default:
-        return false;
-    }
+    return isAlpha(c) || isDigit(c) || isOneOf(c, kSubDelimiters) || isOneOf(c, "-._:~%@");
   });
 }
 
