@@ -1,1 +1,47 @@
-int main() { return 0; }
+// skelmar: start-up in its fixed order, then one command.
+#include <string>
+#include <vector>
+
+#include "api/client.h"
+#include "commandline/execute.h"
+#include "commands/command_tree.h"
+#include "config/config.h"
+#include "platform/environment.h"
+#include "platform/output.h"
+#include "platform/process_arguments.h"
+#include "render/terminal_safe_output.h"
+
+namespace {
+
+int run(int argc, char** argv, skelmar::platform::Output& out, skelmar::platform::Output& err) {
+  using namespace skelmar;
+  platform::ProcessEnvironment env;
+  Result<config::Config> loaded = config::loadConfig(env);
+  if (!loaded) {
+    err.write("Error loading config: " + loaded.error().message() + "\n");
+    return 1;
+  }
+  config::Config config = std::move(loaded).value();
+  api::Client client = api::NewClient(config, env);
+  commands::App app{config, client, env};
+  std::unique_ptr<commandline::Command> rootCmd = commands::buildCommandTree(app);
+  return commandline::execute(*rootCmd, std::vector<std::string>(argv + 1, argv + argc), out, err);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace skelmar;
+  platform::ignoreBrokenPipes();
+  platform::rememberArguments(argc, argv);
+  platform::FileOutput stdoutFile(1);
+  platform::FileOutput stderrFile(2);
+  render::TerminalSafeOutput out(stdoutFile);
+  render::TerminalSafeOutput err(stderrFile);
+  const int status = run(argc, argv, out, err);
+  out.flush();
+  err.flush();
+  stdoutFile.flush();
+  stderrFile.flush();
+  return status;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commandline/flag.h"
+#include "platform/output.h"
+
+namespace skelmar::commandline {
+
+class Command;
+
+// What a handler gets.
+struct Invocation {
+  Command& command;
+  std::vector<std::string> args;  // positional arguments, flags removed, in order
+  platform::Output& out;
+  platform::Output& err;
+};
+
+// Returns the exit status, 0 or 1.
+using Handler = std::function<int(Invocation&)>;
+
+// One node of the command tree: the texts, argument rule, handler and flags the program sets,
+// and the children in registration order.
+class Command {
+ public:
+  std::string use;  // the name up to the first space, then text shown as is ("get <tid>")
+  std::string shortText, longText, version;
+  std::vector<std::string> aliases;      // further names that select the command; never listed
+  std::optional<std::size_t> exactArgs;  // the exact-count rule; none = any number
+  Handler handler;                       // empty for group commands
+  bool hidden = false;
+  // Set on the help and completion commands, which the framework attaches for one run only.
+  bool automatic = false;
+
+  Command() = default;
+  explicit Command(std::string useLine) : use(std::move(useLine)) {}
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
+
+  Command& addStringFlag(std::string name, char shorthand, std::string def, std::string help);
+  Command& addIntFlag(std::string name, char shorthand, std::int64_t def, std::string help);
+  Command& addSwitch(std::string name, char shorthand, std::string help);
+  // Gives the flag of that long name the required mark; a name that is no flag is ignored.
+  Command& markRequired(std::string_view name);
+  // Appends the child and makes this command its parent; returns the child.
+  Command& addCommand(std::unique_ptr<Command> child);
+  // Detaches the child and hands it back; null when it is not a child of this command.
+  std::unique_ptr<Command> removeCommand(const Command& child);
+
+  std::string_view name() const;  // first word of use
+  std::string path() const;       // names from the root, single spaces
+  Command* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<Command>>& children() const { return children_; }
+  // The child that this word names (name or alias, exact), in registration order.
+  Command* findChild(std::string_view word) const;
+
+  const std::vector<Flag>& flags() const { return flags_; }
+  Flag& addFlag(Flag flag);
+  void removeFlag(std::string_view name);
+  // Every flag back to its default, none changed.
+  void resetFlags();
+  Flag* findFlag(std::string_view name);
+  const Flag* findFlag(std::string_view name) const;
+  Flag* findShorthand(char letter);
+  const Flag* findShorthand(char letter) const;
+
+  // Flag values of this run by long name (the default when not given; empty, 0 or false for a
+  // name that is no flag of this type).
+  std::string getString(std::string_view name) const;
+  std::int64_t getInt(std::string_view name) const;
+  bool getSwitch(std::string_view name) const;
+
+ private:
+  Command* parent_ = nullptr;
+  std::vector<std::unique_ptr<Command>> children_;
+  std::vector<Flag> flags_;
+};
+
+}  // namespace skelmar::commandline

@@ -1,0 +1,108 @@
+#include "commandline/execute.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "commandline/automatic_commands.h"
+#include "commandline/flag_parser.h"
+#include "commandline/help_text.h"
+#include "commandline/selection.h"
+
+namespace skelmar::commandline {
+namespace {
+
+// Back to the tree the program built: no automatic commands or switches, no parse state.
+void forgetEarlierRun(Command& command) {
+  std::vector<const Command*> automatic;
+  for (const std::unique_ptr<Command>& child : command.children()) {
+    if (child->automatic) automatic.push_back(child.get());
+  }
+  for (const Command* child : automatic)
+    (void)command.removeCommand(*child);
+
+  std::vector<std::string> automaticFlags;
+  for (const Flag& flag : command.flags()) {
+    if (flag.automatic) automaticFlags.push_back(flag.name);
+  }
+  for (const std::string& name : automaticFlags)
+    command.removeFlag(name);
+  command.resetFlags();
+
+  for (const std::unique_ptr<Command>& child : command.children())
+    forgetEarlierRun(*child);
+}
+
+// A root with children gets `help` as its last child, then `completion` unless the program has
+// a command of that name.
+void attachAutomaticCommands(Command& root) {
+  if (root.children().empty()) return;
+  root.addCommand(makeHelpCommand(root));
+  if (root.findChild("completion") == nullptr) root.addCommand(makeCompletionCommand(root));
+}
+
+// An error line, the command's usage block and an empty line, on standard error.
+int failWithUsage(const Command& command, const Error& error, platform::Output& err) {
+  err.write("Error: " + error.message() + "\n");
+  err.write(usageText(command) + "\n");
+  return 1;
+}
+
+std::string missingRequiredFlags(const Command& command) {
+  std::vector<std::string> missing;
+  for (const Flag& flag : command.flags()) {
+    if (flag.required && !flag.changed) missing.push_back(flag.name);
+  }
+  std::sort(missing.begin(), missing.end());
+  std::string joined;
+  for (const std::string& name : missing)
+    joined += (joined.empty() ? "" : "\", \"") + name;
+  return joined;
+}
+
+int process(Command& command, const std::vector<std::string>& words, platform::Output& out,
+            platform::Output& err) {
+  attachAutomaticSwitches(command);
+  Result<std::vector<std::string>> positional = parseFlags(command, words);
+  if (!positional) return failWithUsage(command, positional.error(), err);
+
+  if (command.getSwitch("help")) {
+    out.write(helpText(command));
+    return 0;
+  }
+  if (!command.version.empty() && command.getSwitch("version")) {
+    out.write(versionLine(command));
+    return 0;
+  }
+  if (!command.handler) {
+    out.write(helpText(command));
+    return 0;
+  }
+  if (command.exactArgs && positional->size() != *command.exactArgs) {
+    return failWithUsage(command,
+                         Error("accepts " + std::to_string(*command.exactArgs) +
+                               " arg(s), received " + std::to_string(positional->size())),
+                         err);
+  }
+  if (std::string missing = missingRequiredFlags(command); !missing.empty()) {
+    return failWithUsage(command, Error("required flag(s) \"" + missing + "\" not set"), err);
+  }
+  Invocation invocation{command, std::move(positional).value(), out, err};
+  return command.handler(invocation) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int execute(Command& root, std::vector<std::string> args, platform::Output& out,
+            platform::Output& err) {
+  forgetEarlierRun(root);
+  attachAutomaticCommands(root);
+  Selection selection = selectCommand(root, std::move(args));
+  if (selection.error) {
+    err.write("Error: " + selection.error->message() + "\n");
+    err.write("Run '" + selection.command->path() + " --help' for usage.\n");
+    return 1;
+  }
+  return process(*selection.command, selection.words, out, err);
+}
+
+}  // namespace skelmar::commandline

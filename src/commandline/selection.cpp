@@ -1,0 +1,54 @@
+#include "commandline/selection.h"
+
+#include "commandline/suggestions.h"
+#include "support/quote.h"
+
+namespace skelmar::commandline {
+namespace {
+
+bool isSwitch(const Flag* flag) {
+  return flag != nullptr && flag->type == FlagType::Switch;
+}
+
+}  // namespace
+
+std::optional<std::size_t> findCommandWord(const Command& command,
+                                           const std::vector<std::string>& words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word == "--") return std::nullopt;
+    const bool hasValue = word.find('=') != std::string::npos;
+    if (word.starts_with("--") && !hasValue) {
+      if (!isSwitch(command.findFlag(std::string_view(word).substr(2)))) ++i;
+    } else if (word.size() == 2 && word[0] == '-' && !hasValue) {
+      if (!isSwitch(command.findShorthand(word[1]))) ++i;
+    } else if (!word.empty() && word[0] != '-') {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+Selection selectCommand(Command& root, std::vector<std::string> words) {
+  Command* current = &root;
+  for (;;) {
+    std::optional<std::size_t> at = findCommandWord(*current, words);
+    if (!at) break;
+    Command* child = current->findChild(words[*at]);
+    if (child == nullptr) break;
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(*at));
+    current = child;
+  }
+  Selection selection{current, std::move(words), std::nullopt};
+  // Only the root, without an argument rule of its own, refuses a word that names no child.
+  if (current->parent() == nullptr && !current->exactArgs && !current->children().empty()) {
+    if (std::optional<std::size_t> at = findCommandWord(*current, selection.words)) {
+      const std::string& word = selection.words[*at];
+      selection.error = Error("unknown command " + quoteText(word) + " for " +
+                              quoteText(current->path()) + suggestionList(*current, word));
+    }
+  }
+  return selection;
+}
+
+}  // namespace skelmar::commandline

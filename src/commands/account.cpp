@@ -1,0 +1,94 @@
+#include "commands/account.h"
+
+#include "commands/outcome.h"
+#include "platform/process_arguments.h"
+#include "render/detail_view.h"
+#include "support/trim.h"
+
+namespace skelmar::commands {
+namespace {
+
+int saveFailed(platform::Output& out, const Error& e) {
+  return fail(out, "Error saving config: " + e.message());
+}
+
+}  // namespace
+
+// The new key is verified before anything is saved, so that a mistyped key or a network fault
+// never costs the user the key stored before.
+int authCommand(App& app, commandline::Invocation& in) {
+  platform::hideArgument(in.args[0]);
+  const std::string key(trimSpace(in.args[0]));
+  if (key.empty()) return fail(in.out, "Error: API key cannot be empty");
+
+  const std::string previous = std::exchange(app.config.APIKey, key);
+  if (Result<std::string> reply = app.client.doRequest("GET", "/v1/auth/profile"); !reply) {
+    app.config.APIKey = previous;
+    return fail(in.out, "Error: Invalid API key or connection failed: " + reply.error().message());
+  }
+  if (Status saved = config::saveConfig(app.config, app.env); !saved)
+    return saveFailed(in.out, saved.error());
+  in.out.write("\u2713 Successfully authenticated!\n");
+  in.out.write("  Config saved to: " + config::getConfigPath(app.env) + "\n");
+  return 0;
+}
+
+int logoutCommand(App& app, commandline::Invocation& in) {
+  app.config.APIKey.clear();
+  if (Status saved = config::saveConfig(app.config, app.env); !saved)
+    return saveFailed(in.out, saved.error());
+  in.out.write("\u2713 Successfully logged out!\n");
+  return 0;
+}
+
+int profileCommand(App& app, commandline::Invocation& in) {
+  std::optional<json::Document> reply = requestObject(app, in.out, "GET", "/v1/auth/profile");
+  if (!reply) return 1;
+  const json::Value profile = reply->root();
+  render::writeDetailTitle(in.out, "Profile Information:");
+  writeField(in.out, "  Username:          ", profile["username"]);
+  writeField(in.out, "  Email:             ", profile["email"]);
+  writeField(in.out, "  Email Verified:    ", profile["email_verified"]);
+  const json::Value subscription = profile["subscription_status"];
+  if (subscription.isString() && !subscription.string().empty())
+    writeField(in.out, "  Subscription:      ", subscription);
+  else
+    in.out.write("  Subscription:      Free\n");
+  return 0;
+}
+
+std::string maskedKey(std::string_view key) {
+  if (key.size() < 12) return "********";
+  return std::string(key.substr(0, 8)) + "..." + std::string(key.substr(key.size() - 4));
+}
+
+int configCommand(App& app, commandline::Invocation& in) {
+  render::writeDetailTitle(in.out, "Current Configuration:");
+  in.out.write("  Config Path:  " + config::getConfigPath(app.env) + "\n");
+  in.out.write("  API URL:      " + app.config.BaseURL + "\n");
+  if (app.config.APIKey.empty())
+    in.out.write("  API Key:      (not set)\n");
+  else
+    in.out.write("  API Key:      " + maskedKey(app.config.APIKey) + "\n");
+  return 0;
+}
+
+int configSetCommand(App& app, commandline::Invocation& in) {
+  const std::string& name = in.args[0];
+  const std::string& value = in.args[1];
+  if (name == "api_key") {
+    platform::hideArgument(value);
+    app.config.APIKey = value;
+  } else if (name == "base_url") {
+    app.config.BaseURL = value;
+  } else {
+    in.out.write("Unknown config key: " + name + "\n");
+    return fail(in.out, "Available keys: base_url, api_key");
+  }
+  if (Status saved = config::saveConfig(app.config, app.env); !saved)
+    return saveFailed(in.out, saved.error());
+  in.out.write("\u2713 Config '" + name + "' updated successfully!\n");
+  return 0;
+}
+
+}  // namespace skelmar::commands

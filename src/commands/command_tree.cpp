@@ -1,0 +1,134 @@
+// Every command of skelmar as data: one row per command, in registration order, with its parent,
+// texts, argument rule, handler and flags. The command-line framework derives help, suggestions
+// and completion from the tree built here.
+#include "commands/command_tree.h"
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "commands/account.h"
+#include "commands/send.h"
+
+namespace skelmar::commands {
+namespace {
+
+using commandline::Command;
+using commandline::FlagType;
+using HandlerFunction = int (*)(App&, commandline::Invocation&);
+
+struct FlagRow {
+  std::string_view name;
+  char shorthand;
+  FlagType type;
+  std::string_view defaultString;
+  std::int64_t defaultInt;
+  std::string_view help;
+  bool required;
+};
+
+struct CommandRow {
+  std::string_view parent;  // the parent's path below the root; empty for the root's children
+  std::string_view use;
+  std::vector<std::string_view> aliases;
+  std::string_view shortText;
+  std::string_view longText;
+  std::optional<std::size_t> exactArgs;
+  HandlerFunction handler;  // null for a group
+  std::span<const FlagRow> flags;
+};
+
+constexpr std::string_view kWebsite = SKELMAR_WEBSITE_URL;
+
+const std::string kRootLongText =
+    "Skelmar CLI is a command-line interface for the Skelmar API.\n"
+    "It allows you to send notifications, manage applications, devices, webhooks, and API keys.\n"
+    "\n"
+    "Get started by authenticating with your API key:\n"
+    "  skelmar auth <your-api-key>\n"
+    "\n"
+    "For more information, visit: " + std::string(kWebsite) + "/docs/cli";
+
+const std::string kAuthLongText =
+    "Authenticate with your Skelmar API key.\n"
+    "Your API key can be found in your Skelmar dashboard at " + std::string(kWebsite) +
+    "/account/apikeys";
+
+constexpr FlagRow kSendFlags[] = {
+    {"title", 't', FlagType::String, "", 0, "Message title (required)", true},
+    {"message", 'm', FlagType::String, "", 0, "Message content (required)", true},
+    {"application", 'a', FlagType::String, "", 0, "Application TID", false},
+    {"device", 'd', FlagType::String, "", 0, "Device TID (use 'all' for all devices)", false},
+};
+
+const std::vector<CommandRow>& commandRows() {
+  static const std::vector<CommandRow> rows = {
+      {"", "auth <api-key>", {}, "Authenticate with your API key", kAuthLongText, 1, authCommand, {}},
+      {"", "logout", {}, "Remove stored API key", "", {}, logoutCommand, {}},
+      {"", "profile", {}, "Show your profile information", "", {}, profileCommand, {}},
+      {"", "messages", {}, "Manage messages", "", {}, nullptr, {}},
+      {"messages", "send", {}, "Send a new message/notification", "", {}, messagesSendCommand, kSendFlags},
+      {"", "applications", {"apps"}, "Manage applications", "", {}, nullptr, {}},
+      {"", "devices", {}, "Manage devices", "", {}, nullptr, {}},
+      {"", "webhooks", {}, "Manage webhooks", "", {}, nullptr, {}},
+      {"", "apikeys", {"keys"}, "Manage API keys", "", {}, nullptr, {}},
+      {"", "config", {}, "Show current configuration", "", {}, configCommand, {}},
+      {"config", "set <key> <value>", {}, "Set a configuration value", "", 2, configSetCommand, {}},
+      {"", "send", {}, "Quick send a notification (shortcut for 'messages send')", "", {},
+       messagesSendCommand, kSendFlags},
+  };
+  return rows;
+}
+
+Command* findByPath(Command& root, std::string_view path) {
+  Command* current = &root;
+  while (!path.empty()) {
+    std::string_view name = path.substr(0, path.find(' '));
+    path.remove_prefix(std::min(path.size(), name.size() + 1));
+    Command* next = nullptr;
+    for (const auto& child : current->children())
+      if (child->name() == name) next = child.get();
+    if (next == nullptr) return nullptr;
+    current = next;
+  }
+  return current;
+}
+
+std::unique_ptr<Command> makeCommand(const CommandRow& row, App& app) {
+  auto cmd = std::make_unique<Command>();
+  cmd->use = row.use;
+  cmd->aliases.assign(row.aliases.begin(), row.aliases.end());
+  cmd->shortText = row.shortText;
+  cmd->longText = row.longText;
+  cmd->exactArgs = row.exactArgs;
+  if (row.handler != nullptr)
+    cmd->handler = [&app, fn = row.handler](commandline::Invocation& in) { return fn(app, in); };
+  for (const FlagRow& f : row.flags) {
+    if (f.type == FlagType::Int)
+      cmd->addIntFlag(std::string(f.name), f.shorthand, f.defaultInt, std::string(f.help));
+    else if (f.type == FlagType::Switch)
+      cmd->addSwitch(std::string(f.name), f.shorthand, std::string(f.help));
+    else
+      cmd->addStringFlag(std::string(f.name), f.shorthand, std::string(f.defaultString),
+                         std::string(f.help));
+  }
+  for (const FlagRow& f : row.flags)
+    if (f.required) cmd->markRequired(f.name);
+  return cmd;
+}
+
+}  // namespace
+
+std::unique_ptr<Command> buildCommandTree(App& app) {
+  auto rootCmd = std::make_unique<Command>();
+  rootCmd->use = "skelmar";
+  rootCmd->shortText = "Skelmar CLI - Manage your notifications from command line";
+  rootCmd->longText = kRootLongText;
+  rootCmd->version = "1.0.0";
+  for (const CommandRow& row : commandRows())
+    findByPath(*rootCmd, row.parent)->addCommand(makeCommand(row, app));
+  return rootCmd;
+}
+
+}  // namespace skelmar::commands

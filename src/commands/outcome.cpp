@@ -1,0 +1,51 @@
+#include "commands/outcome.h"
+
+#include "render/value_text.h"
+
+namespace skelmar::commands {
+namespace {
+
+using Decoder = Result<json::Document> (*)(std::string);
+
+std::optional<json::Document> requestAndDecode(App& app, platform::Output& out,
+                                               std::string_view method, std::string_view path,
+                                               const json::TextObject* body, Decoder decode) {
+  Result<std::string> reply = app.client.doRequest(method, path, body);
+  if (!reply) {
+    fail(out, "Error: " + reply.error().message());
+    return std::nullopt;
+  }
+  Result<json::Document> decoded = decode(std::move(reply).value());
+  if (!decoded) {
+    fail(out, "Error parsing response: " + decoded.error().message());
+    return std::nullopt;
+  }
+  return std::move(decoded).value();
+}
+
+}  // namespace
+
+int fail(platform::Output& out, std::string_view line) {
+  out.write(line);
+  out.write("\n");
+  return 1;
+}
+
+std::optional<json::Document> requestObject(App& app, platform::Output& out,
+                                            std::string_view method, std::string_view path,
+                                            const json::TextObject* body) {
+  return requestAndDecode(app, out, method, path, body, &json::decodeObjectReply);
+}
+
+std::optional<json::Document> requestList(App& app, platform::Output& out, std::string_view path) {
+  return requestAndDecode(app, out, "GET", path, nullptr, &json::decodeListReply);
+}
+
+void writeField(platform::Output& out, std::string_view label, json::Value value) {
+  std::string line(label);
+  render::appendValueText(line, value);
+  line += '\n';
+  out.write(line);
+}
+
+}  // namespace skelmar::commands

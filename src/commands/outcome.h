@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "commands/app.h"
+#include "json/document.h"
+#include "json/writer.h"
+#include "platform/output.h"
+
+// What every handler does when something fails, and the request-and-decode step they share.
+namespace skelmar::commands {
+
+// Prints the line and a line end, and gives the failure status.
+int fail(platform::Output& out, std::string_view line);
+
+// One request whose reply is a JSON object (or null: an absent object). On a request or decode
+// failure prints "Error: %v" or "Error parsing response: %v" and gives nothing.
+std::optional<json::Document> requestObject(App& app, platform::Output& out,
+                                            std::string_view method, std::string_view path,
+                                            const json::TextObject* body = nullptr);
+
+// The same for a reply that is a list of objects (null: an empty list).
+std::optional<json::Document> requestList(App& app, platform::Output& out, std::string_view path);
+
+// Prints "  <label><value>\n", the value by value rendering.
+void writeField(platform::Output& out, std::string_view label, json::Value value);
+
+}  // namespace skelmar::commands

@@ -1,0 +1,24 @@
+#include <cstring>
+
+#include "platform/process_arguments.h"
+
+namespace skelmar::platform {
+namespace {
+int savedCount = 0;
+char** savedArguments = nullptr;
+}  // namespace
+
+void rememberArguments(int argc, char** argv) {
+  savedCount = argc;
+  savedArguments = argv;
+}
+
+void hideArgument(std::string_view value) {
+  if (value.empty()) return;
+  for (int i = 1; i < savedCount; ++i) {
+    char* arg = savedArguments[i];
+    if (arg != nullptr && value == arg) std::memset(arg, 'x', value.size());
+  }
+}
+
+}  // namespace skelmar::platform

@@ -1,0 +1,352 @@
+// Help output, usage blocks and the version line, byte for byte.
+#include <gtest/gtest.h>
+
+#include "commandline/command.h"
+#include "commandline/help_text.h"
+#include "sample_tree.h"
+
+namespace skelmar::commandline {
+namespace {
+
+using testing::buildSampleTree;
+using testing::Recorder;
+using testing::runCommandLine;
+using testing::RunResult;
+
+constexpr const char* kRootHelp =
+    "Skelmar CLI is a command-line interface for the Skelmar API.\n"
+    "It allows you to send notifications, manage applications, devices, webhooks, and API keys.\n"
+    "\n"
+    "Get started by authenticating with your API key:\n"
+    "  skelmar auth <your-api-key>\n"
+    "\n"
+    "For more information, visit: https://skelmar.example/docs/cli\n"
+    "\n"
+    "Usage:\n"
+    "  skelmar [command]\n"
+    "\n"
+    "Available Commands:\n"
+    "  apikeys      Manage API keys\n"
+    "  applications Manage applications\n"
+    "  auth         Authenticate with your API key\n"
+    "  config       Show current configuration\n"
+    "  devices      Manage devices\n"
+    "  help         Help about any command\n"
+    "  logout       Remove stored API key\n"
+    "  messages     Manage messages\n"
+    "  profile      Show your profile information\n"
+    "  send         Quick send a notification (shortcut for 'messages send')\n"
+    "  webhooks     Manage webhooks\n"
+    "\n"
+    "Flags:\n"
+    "  -h, --help      help for skelmar\n"
+    "  -v, --version   version for skelmar\n"
+    "\n"
+    "Use \"skelmar [command] --help\" for more information about a command.\n";
+
+constexpr const char* kMessagesHelp =
+    "Manage messages\n"
+    "\n"
+    "Usage:\n"
+    "  skelmar messages [command]\n"
+    "\n"
+    "Available Commands:\n"
+    "  delete      Delete a message\n"
+    "  get         Get a specific message\n"
+    "  list        List all messages\n"
+    "  send        Send a new message/notification\n"
+    "\n"
+    "Flags:\n"
+    "  -h, --help   help for messages\n"
+    "\n"
+    "Use \"skelmar messages [command] --help\" for more information about a command.\n";
+
+constexpr const char* kMessagesListHelp =
+    "List all messages\n"
+    "\n"
+    "Usage:\n"
+    "  skelmar messages list [flags]\n"
+    "\n"
+    "Flags:\n"
+    "      --device string   Filter by device TID\n"
+    "  -h, --help            help for list\n"
+    "      --limit int       Number of messages to show (default 10)\n"
+    "      --sort string     Sort order (asc or desc) (default \"desc\")\n";
+
+constexpr const char* kSendHelp =
+    "Quick send a notification (shortcut for 'messages send')\n"
+    "\n"
+    "Usage:\n"
+    "  skelmar send [flags]\n"
+    "\n"
+    "Flags:\n"
+    "  -a, --application string   Application TID\n"
+    "  -d, --device string        Device TID (use 'all' for all devices)\n"
+    "  -h, --help                 help for send\n"
+    "  -m, --message string       Message content (required)\n"
+    "  -t, --title string         Message title (required)\n";
+
+constexpr const char* kConfigHelp =
+    "Show current configuration\n"
+    "\n"
+    "Usage:\n"
+    "  skelmar config [flags]\n"
+    "  skelmar config [command]\n"
+    "\n"
+    "Available Commands:\n"
+    "  set         Set a configuration value\n"
+    "\n"
+    "Flags:\n"
+    "  -h, --help   help for config\n"
+    "\n"
+    "Use \"skelmar config [command] --help\" for more information about a command.\n";
+
+constexpr const char* kApplicationsHelp =
+    "Manage applications\n"
+    "\n"
+    "Usage:\n"
+    "  skelmar applications [command]\n"
+    "\n"
+    "Aliases:\n"
+    "  applications, apps\n"
+    "\n"
+    "Available Commands:\n"
+    "  create      Create a new application\n"
+    "  delete      Delete an application\n"
+    "  get         Get a specific application\n"
+    "  list        List all applications\n"
+    "\n"
+    "Flags:\n"
+    "  -h, --help   help for applications\n"
+    "\n"
+    "Use \"skelmar applications [command] --help\" for more information about a command.\n";
+
+constexpr const char* kApplicationsCreateHelp =
+    "Create a new application\n"
+    "\n"
+    "Usage:\n"
+    "  skelmar applications create [flags]\n"
+    "\n"
+    "Flags:\n"
+    "  -c, --color string   Application color (default \"#3B82F6\")\n"
+    "  -h, --help           help for create\n"
+    "  -n, --name string    Application name\n";
+
+constexpr const char* kMessagesGetHelp =
+    "Get a specific message\n"
+    "\n"
+    "Usage:\n"
+    "  skelmar messages get <tid> [flags]\n"
+    "\n"
+    "Flags:\n"
+    "  -h, --help   help for get\n";
+
+// The usage block after an unmatched help topic: the root was not processed, so it has no
+// switches and no "Flags:" section.
+constexpr const char* kRootUsageWithoutFlags =
+    "Usage:\n"
+    "  skelmar [command]\n"
+    "\n"
+    "Available Commands:\n"
+    "  apikeys      Manage API keys\n"
+    "  applications Manage applications\n"
+    "  auth         Authenticate with your API key\n"
+    "  config       Show current configuration\n"
+    "  devices      Manage devices\n"
+    "  help         Help about any command\n"
+    "  logout       Remove stored API key\n"
+    "  messages     Manage messages\n"
+    "  profile      Show your profile information\n"
+    "  send         Quick send a notification (shortcut for 'messages send')\n"
+    "  webhooks     Manage webhooks\n"
+    "\n"
+    "Use \"skelmar [command] --help\" for more information about a command.\n";
+
+constexpr const char* kHelpCommandHelp =
+    "Help provides help for any command in the application.\n"
+    "Simply type skelmar help [path to command] for full details.\n"
+    "\n"
+    "Usage:\n"
+    "  skelmar help [command] [flags]\n"
+    "\n"
+    "Flags:\n"
+    "  -h, --help   help for help\n";
+
+struct HelpCase {
+  std::vector<std::string> args;
+  const char* want;
+};
+
+class CommandlineHelpOutput : public ::testing::Test {
+ protected:
+  Recorder recorder;
+  std::unique_ptr<Command> root = buildSampleTree(recorder);
+};
+
+TEST_F(CommandlineHelpOutput, GoldenTextsOnStandardOutput) {
+  const HelpCase cases[] = {
+      {{}, kRootHelp},
+      {{"--help"}, kRootHelp},
+      {{"messages"}, kMessagesHelp},
+      {{"messages", "-h"}, kMessagesHelp},
+      // A word that names no child of a group is ignored: the group's help, status 0.
+      {{"messages", "nosuch"}, kMessagesHelp},
+      {{"messages", "list", "--help"}, kMessagesListHelp},
+      {{"send", "-h"}, kSendHelp},
+      {{"config", "--help"}, kConfigHelp},
+      {{"config", "set", "-h"},
+       "Set a configuration value\n\nUsage:\n  skelmar config set <key> <value> [flags]\n\n"
+       "Flags:\n  -h, --help   help for set\n"},
+      {{"applications"}, kApplicationsHelp},
+      // The path shown is built from names, not from the alias typed.
+      {{"apps"}, kApplicationsHelp},
+      {{"apps", "create", "--help"}, kApplicationsCreateHelp},
+      {{"auth", "--help"},
+       "Authenticate with your API key.\nCreate one at https://skelmar.example/keys\n\n"
+       "Usage:\n  skelmar auth <api-key> [flags]\n\nFlags:\n  -h, --help   help for auth\n"},
+      {{"messages", "get", "--help"}, kMessagesGetHelp},
+      // The help command shows the same texts.
+      {{"help"}, kRootHelp},
+      {{"help", "messages"}, kMessagesHelp},
+      {{"help", "messages", "list"}, kMessagesListHelp},
+      {{"help", "apps", "create"}, kApplicationsCreateHelp},
+      {{"help", "messages", "nosuch"}, kMessagesHelp},
+      {{"help", "help"}, kHelpCommandHelp},
+      {{"help", "--", "send"}, kSendHelp},
+  };
+  for (const HelpCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    RunResult r = runCommandLine(*root, c.args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.want);
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST_F(CommandlineHelpOutput, VersionLine) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--version"}, {"-v"}}) {
+    RunResult r = runCommandLine(*root, args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "skelmar version 1.0.0\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(CommandlineHelpOutput, UnknownHelpTopicGoesToStandardErrorWithStatusZero) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"help", "nosuch"}, "Unknown help topic [`nosuch`]\n"},
+      {{"help", "nosuch", "other"}, "Unknown help topic [`nosuch` `other`]\n"},
+      {{"help", "Messages"}, "Unknown help topic [`Messages`]\n"},
+      // Words that cannot stand between back-quotes are shown quoted instead.
+      {{"help", "a`b", "x\ny"}, "Unknown help topic [\"a`b\" \"x\\ny\"]\n"},
+      {{"help", "tab\there"}, "Unknown help topic [`tab\there`]\n"},
+      {{"help", "\xEF\xBB\xBF" "bom", "caf\xC3\xA9", "\xFF"},
+       "Unknown help topic [\"\\ufeffbom\" `caf\xC3\xA9` \"\\xff\"]\n"},
+  };
+  for (const auto& [args, line] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    RunResult r = runCommandLine(*root, args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, line + kRootUsageWithoutFlags);
+  }
+}
+
+TEST_F(CommandlineHelpOutput, RunningTwiceGivesTheSameText) {
+  EXPECT_EQ(runCommandLine(*root, {}).out, kRootHelp);
+  EXPECT_EQ(runCommandLine(*root, {"help", "nosuch"}).err,
+            std::string("Unknown help topic [`nosuch`]\n") + kRootUsageWithoutFlags);
+  EXPECT_EQ(runCommandLine(*root, {}).out, kRootHelp);
+}
+
+// The completion command of this stage has no shells yet: it is not listed, and typed alone it
+// shows its text.
+TEST_F(CommandlineHelpOutput, CompletionWithoutShellsShowsItsText) {
+  RunResult r = runCommandLine(*root, {"completion"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "Generate the autocompletion script for skelmar for the specified shell.\n"
+            "See each sub-command's help for details on how to use the generated script.\n\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// A `completion` of the program's own replaces the framework's; once it has a runnable child it
+// is listed like any group.
+TEST_F(CommandlineHelpOutput, CompletionWithAShellIsListed) {
+  auto completion = std::make_unique<Command>("completion");
+  completion->shortText = "Generate the autocompletion script for the specified shell";
+  auto bash = std::make_unique<Command>("bash");
+  bash->shortText = "Generate the autocompletion script for bash";
+  bash->handler = recorder.handler();
+  completion->addCommand(std::move(bash));
+  root->addCommand(std::move(completion));
+
+  RunResult r = runCommandLine(*root, {});
+  EXPECT_NE(r.out.find("  auth         Authenticate with your API key\n"
+                       "  completion   Generate the autocompletion script for the specified shell\n"
+                       "  config       Show current configuration\n"),
+            std::string::npos)
+      << r.out;
+  int completions = 0;
+  for (const auto& child : root->children())
+    completions += child->name() == "completion";
+  EXPECT_EQ(completions, 1);
+}
+
+TEST(CommandlineFlagListing, AlignsAndShowsNonZeroDefaults) {
+  Command tool("tool");
+  tool.addStringFlag("a", 'a', "x\"y", "quoted default")
+      .addIntFlag("count", 0, -3, "negative default")
+      .addIntFlag("zero", 'z', 0, "no default shown")
+      .addSwitch("on", 0, "switch on by default")
+      .addSwitch("off", 'o', "two lines\nof help");
+  Flag on;
+  on.name = "yes";
+  on.type = FlagType::Switch;
+  on.defaultSwitch = true;
+  on.help = "on";
+  tool.addFlag(on);
+  EXPECT_EQ(flagListing(tool),
+            "  -a, --a string    quoted default (default \"x\\\"y\")\n"
+            "      --count int   negative default (default -3)\n"
+            "  -o, --off         two lines\n"
+            "                    of help\n"
+            "      --on          switch on by default\n"
+            "      --yes         on (default true)\n"
+            "  -z, --zero int    no default shown");
+}
+
+TEST(CommandlineFlagListing, UsageBlockTrimsTrailingSpaceAndFillsNamesByCharacter) {
+  Command root("tool");
+  root.addStringFlag("x", 0, "", "");  // no help text: the line would end in blanks
+  auto child = std::make_unique<Command>("caf\xC3\xA9");  // four characters, five bytes
+  child->shortText = "accented";
+  child->handler = [](Invocation&) { return 0; };
+  root.addCommand(std::move(child));
+  EXPECT_EQ(usageText(root),
+            std::string("Usage:\n  tool [command]\n\nAvailable Commands:\n") + "  caf\xC3\xA9" +
+                std::string(8, ' ') +
+                "accented\n\n"
+                "Flags:\n      --x string\n\n"
+                "Use \"tool [command] --help\" for more information about a command.\n");
+}
+
+TEST(CommandlineFlagListing, NameFieldGrowsWithTheLongestChildIncludingHiddenOnes) {
+  Command root("tool");
+  for (const char* use : {"a", "averyveryverylongname"}) {
+    auto child = std::make_unique<Command>(use);
+    child->handler = [](Invocation&) { return 0; };
+    child->hidden = std::string_view(use) != "a";
+    child->shortText = "s";
+    root.addCommand(std::move(child));
+  }
+  EXPECT_EQ(usageText(root),
+            std::string("Usage:\n  tool [command]\n\nAvailable Commands:\n") + "  a" +
+                std::string(21, ' ') +
+                "s\n\n"
+                "Use \"tool [command] --help\" for more information about a command.\n");
+}
+
+}  // namespace
+}  // namespace skelmar::commandline

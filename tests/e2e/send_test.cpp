@@ -1,0 +1,75 @@
+// send and messages send, run as the real program.
+#include "e2e/cli_fixture.h"
+
+namespace skelmar::testing {
+namespace {
+
+class SendTest : public CliTest {
+ protected:
+  void SetUp() override {
+    signIn();
+    server->on("/v1/messages", Reply{201, {}, R"({"tid":"m-1","title":"Hi"})"});
+  }
+};
+
+TEST_F(SendTest, BothPathsSendTheSameBodyAndPrintTheTid) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string body;
+  } cases[] = {
+      {{"send", "-t", "Hi", "-m", "Hello"}, R"({"message":"Hello","title":"Hi"})"},
+      {{"messages", "send", "--title", "Hi", "--message", "Hello"},
+       R"({"message":"Hello","title":"Hi"})"},
+      {{"send", "--title=Hi", "-mHello", "extra", "words"}, R"({"message":"Hello","title":"Hi"})"},
+      {{"send", "-t", "Hi", "-m", "Hello", "-d", "all", "-a", ""},
+       R"({"device_id":"all","message":"Hello","title":"Hi"})"},
+      {{"send", "-t", "<b>&", "-m", "  ", "--application", "app 1", "--device", "d/1"},
+       R"({"application_id":"app 1","device_id":"d/1","message":"  ","title":"\u003cb\u003e\u0026"})"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "\u2713 Message sent successfully!\n  TID: m-1\n");
+    EXPECT_EQ(r.err, "");
+    auto got = server->requests();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().method, "POST");
+    EXPECT_EQ(got.back().target, "/v1/messages");
+    EXPECT_EQ(got.back().body, c.body);
+  }
+}
+
+TEST_F(SendTest, EmptyTitleOrMessageIsRefusedBeforeAnyRequest) {
+  for (auto args : {std::vector<std::string>{"send", "-t", "", "-m", "Hello"},
+                    {"messages", "send", "--title=Hi", "--message="}}) {
+    RunResult r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Error: --title and --message are required\n");
+  }
+  EXPECT_EQ(server->connections(), 0u);
+}
+
+TEST_F(SendTest, ReplyShapesDecideTheOutput) {
+  struct Case {
+    Reply reply;
+    int status;
+    std::string out;
+  } cases[] = {
+      {Reply{201, {}, R"({"tid":1234567})"}, 0, "\u2713 Message sent successfully!\n  TID: 1.234567e+06\n"},
+      {Reply{201, {}, "null"}, 0, "\u2713 Message sent successfully!\n  TID: <nil>\n"},
+      {Reply{201, {}, R"({"other":1})"}, 0, "\u2713 Message sent successfully!\n  TID: <nil>\n"},
+      {Reply{201, {}, ""}, 1, "Error parsing response: unexpected end of JSON input\n"},
+      {Reply{201, {}, R"({"tid":"x"} [])"}, 1,
+       "Error parsing response: invalid character '[' after top-level value\n"},
+      {Reply{400, {}, R"({"error":"title too long"})"}, 1, "Error: API error (400): title too long\n"},
+  };
+  for (const Case& c : cases) {
+    server->on("/v1/messages", c.reply);
+    RunResult r = run({"send", "-t", "a", "-m", "b"});
+    EXPECT_EQ(r.status, c.status) << c.reply.body;
+    EXPECT_EQ(r.out, c.out) << c.reply.body;
+  }
+}
+
+}  // namespace
+}  // namespace skelmar::testing

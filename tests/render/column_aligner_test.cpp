@@ -1,0 +1,155 @@
+#include "render/column_aligner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace skelmar::render {
+namespace {
+
+struct Case {
+  std::string in, out;  // out: everything written once the aligner has been flushed
+};
+
+std::string alignedWhole(const std::string& in) {
+  platform::StringOutput out;
+  ColumnAligner aligner(out);
+  aligner.write(in);
+  aligner.flush();
+  return out.text();
+}
+
+std::string alignedBytewise(const std::string& in) {
+  platform::StringOutput out;
+  ColumnAligner aligner(out);
+  for (char c : in)
+    aligner.write(std::string_view(&c, 1));
+  aligner.flush();
+  return out.text();
+}
+
+void expectAligned(const Case& c) {
+  EXPECT_EQ(alignedWhole(c.in), c.out) << c.in;
+  // How the text is cut into writes never matters.
+  EXPECT_EQ(alignedBytewise(c.in), c.out) << c.in;
+}
+
+TEST(RenderColumnAligner, PadsEachColumnToItsWidestCellPlusTwo) {
+  const Case cases[] = {
+      {"a\tb\tc\naaa\tbb\tc\n", "a    b   c\naaa  bb  c\n"},
+      // The last cell of a line is never padded, however long.
+      {"a\tlong last cell\nbbbb\tx\n", "a     long last cell\nbbbb  x\n"},
+      // Empty cells are padded like any other; an empty last cell adds nothing.
+      {"\tx\nabc\t\n", "     x\nabc  \n"},
+      {"\t\t\n", "    \n"},
+      // Vertical tabs end cells just as tabs do.
+      {"a\vb\nccc\vd\n", "a    b\nccc  d\n"},
+      // Text after the last line break is the last line, written without one.
+      {"a\tb\nccc", "a  b\nccc"},
+      {"a\tb", "a  b"},
+      // A tab at the very end leaves no cell after it: "a" is that line's last cell.
+      {"xx\ty\na\t", "xx  y\na"},
+      {"", ""},
+      {"\n", "\n"},
+  };
+  for (const Case& c : cases)
+    expectAligned(c);
+}
+
+TEST(RenderColumnAligner, ColumnBlocksEndAtALineWithFewerCells) {
+  const Case cases[] = {
+      // Column 0 spans all three lines; column 1 is two blocks, split by the middle line.
+      {"a\tb\tc\nxxxx\ty\nq\tlonger\tz\n", "a     b  c\nxxxx  y\nq     longer  z\n"},
+      // A line without a tab ends every block: the lines after it are aligned afresh.
+      {"aaaa\tb\nplain\nc\td\n", "aaaa  b\nplain\nc  d\n"},
+      {"a\tb\n\nccc\td\n", "a  b\n\nccc  d\n"},
+      // Nested blocks: column 2 only where three tab-ended cells follow each other.
+      {"1\t2\t3\tend\n1\t22\t333\tend\n1\t2\n1\t2\t3\tend\n",
+       "1  2   3    end\n1  22  333  end\n1  2\n1  2  3  end\n"},
+  };
+  for (const Case& c : cases)
+    expectAligned(c);
+}
+
+TEST(RenderColumnAligner, FormFeedEndsTheLineAndWritesEverythingSoFar) {
+  // Without the form feed both lines would share column 0 (width 5).
+  expectAligned({"a\tb\fccc\td\n", "a  b\nccc  d\n"});
+  expectAligned({"a\tb\nccc\td\n", "a    b\nccc  d\n"});
+
+  platform::StringOutput out;
+  ColumnAligner aligner(out);
+  aligner.write("a\tb\fccc\td\n");
+  EXPECT_EQ(out.text(), "a  b\n");
+  aligner.flush();
+  EXPECT_EQ(out.text(), "a  b\nccc  d\n");
+}
+
+TEST(RenderColumnAligner, CountsCodePointsNotBytesOrDisplayColumns) {
+  const Case cases[] = {
+      {"\xE2\x9C\x93\tx\nab\ty\n", "\xE2\x9C\x93   x\nab  y\n"},  // "✓" is one
+      {"\xE6\x97\xA5\xE6\x9C\xAC\tx\nabc\ty\n",                   // "日本" is two
+       "\xE6\x97\xA5\xE6\x9C\xAC   x\nabc  y\n"},
+      {"\xF0\x9F\x98\x80\tx\nab\ty\n", "\xF0\x9F\x98\x80   x\nab  y\n"},  // one, four bytes
+      // Each byte of an invalid sequence is one: a cut-off "✓", stray continuation bytes, an
+      // encoded surrogate, an overlong form.
+      {"\xE2\x9C\tx\nabc\ty\n", "\xE2\x9C   x\nabc  y\n"},
+      {"\x80\x80\x80\tx\nab\ty\n", "\x80\x80\x80  x\nab   y\n"},
+      {"\xED\xA0\x80\tx\nab\ty\n", "\xED\xA0\x80  x\nab   y\n"},
+      {"\xC0\xAF\tx\nabc\ty\n", "\xC0\xAF   x\nabc  y\n"},
+  };
+  for (const Case& c : cases)
+    expectAligned(c);
+}
+
+TEST(RenderColumnAligner, TextBetweenTwoFFBytesIsOneRunOfPlainCharacters) {
+  const Case cases[] = {
+      // The tab inside does not end the cell; the run is 3 wide (a, tab, b) and both FF bytes
+      // are written.
+      {"a\xFF\tb\xFF\tc\nxxxxxx\td\n", "a\xFF\tb\xFF     c\nxxxxxx  d\n"},
+      {"\xFF"
+       "a\nb\xFF\tc\nxxxx\td\n",
+       "\xFF"
+       "a\nb\xFF   c\nxxxx  d\n"},
+      // A run still open at the flush takes the rest of the text into the last cell.
+      {"a\tb\xFF\tc\nd", "a  b\xFF\tc\nd"},
+  };
+  for (const Case& c : cases)
+    expectAligned(c);
+}
+
+TEST(RenderColumnAligner, HoldsEverythingUntilFlushUnlessALineHasNoTab) {
+  platform::StringOutput out;
+  ColumnAligner aligner(out);
+  aligner.write("aaaa\tb\nc\td\n");
+  aligner.write("tail without line break");
+  EXPECT_EQ(out.text(), "");
+  aligner.write("\n");  // the line without a tab ends: everything up to it is written
+  EXPECT_EQ(out.text(), "aaaa  b\nc     d\ntail without line break\n");
+  aligner.write("e\tf\n");
+  EXPECT_EQ(out.text(), "aaaa  b\nc     d\ntail without line break\n");
+  aligner.flush();
+  EXPECT_EQ(out.text(), "aaaa  b\nc     d\ntail without line break\ne  f\n");
+
+  // After a flush the aligner starts afresh.
+  out.clear();
+  aligner.write("x\ty\n");
+  aligner.flush();
+  EXPECT_EQ(out.text(), "x  y\n");
+  aligner.flush();
+  EXPECT_EQ(out.text(), "x  y\n");
+}
+
+TEST(RenderColumnAligner, ManyColumnsOnOneLine) {
+  // A value full of tabs makes one line with many columns.
+  std::string in, expected;
+  for (int i = 0; i < 100000; ++i) {
+    in += "c\t";
+    expected += "c  ";
+  }
+  in += "end\n";
+  expected += "end\n";
+  EXPECT_EQ(alignedWhole(in), expected);
+}
+
+}  // namespace
+}  // namespace skelmar::render
