@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The transport only ever sends http and https URLs with a host.
   if ((url->scheme == "http" || url->scheme == "https") && !url->host.empty()) {
     std::string wire = requestUrl(*url);
-    for (char c : wire) check(static_cast<unsigned char>(c) > 0x20 && c != 0x7F && c != '#');
+    for (char c : wire)
+      check(static_cast<unsigned char>(c) > 0x20 && c != 0x7F && c != '#');
     // (An IPv6 zone with non-ASCII bytes comes out escaped in a form the reader refuses, as
     // Go's does; libcurl is the only reader of this text.)
     skelmar::Result<Url> again = parseUrl(wire);
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(sameOrigin(*url, *again));
     check(again->path == (url->path.empty() ? "/" : url->path));
   }
-  ProxySettings settings{"http://proxy:3128", "socks5://[::1]:1080", "*.example.com,10.0.0.0/8,::1"};
+  ProxySettings settings{"http://proxy:3128", "socks5://[::1]:1080",
+                         "*.example.com,10.0.0.0/8,::1"};
   (void)proxyFor(settings, *url);
   settings.noProxy = std::string(text);
   (void)proxyFor(settings, *url);

@@ -48,21 +48,25 @@ const std::string kRootLongText =
     "Get started by authenticating with your API key:\n"
     "  skelmar auth <your-api-key>\n"
     "\n"
-    "For more information, visit: " + std::string(kWebsite) + "/docs/cli";
+    "For more information, visit: " +
+    std::string(kWebsite) + "/docs/cli";
 
 const std::string kAuthLongText =
     "Authenticate with your Skelmar API key.\n"
-    "Your API key can be found in your Skelmar dashboard at " + std::string(kWebsite) +
-    "/account/apikeys";
+    "Your API key can be found in your Skelmar dashboard at " +
+    std::string(kWebsite) + "/account/apikeys";
 
+// clang-format off
 constexpr FlagRow kSendFlags[] = {
     {"title", 't', FlagType::String, "", 0, "Message title (required)", true},
     {"message", 'm', FlagType::String, "", 0, "Message content (required)", true},
     {"application", 'a', FlagType::String, "", 0, "Application TID", false},
     {"device", 'd', FlagType::String, "", 0, "Device TID (use 'all' for all devices)", false},
 };
+// clang-format on
 
 const std::vector<CommandRow>& commandRows() {
+  // clang-format off
   static const std::vector<CommandRow> rows = {
       {"", "auth <api-key>", {}, "Authenticate with your API key", kAuthLongText, 1, authCommand, {}},
       {"", "logout", {}, "Remove stored API key", "", {}, logoutCommand, {}},
@@ -78,6 +82,7 @@ const std::vector<CommandRow>& commandRows() {
       {"", "send", {}, "Quick send a notification (shortcut for 'messages send')", "", {},
        messagesSendCommand, kSendFlags},
   };
+  // clang-format on
   return rows;
 }
 

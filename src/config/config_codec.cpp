@@ -40,7 +40,9 @@ Field fieldFor(std::string_view key) {
   return Field::None;
 }
 
-std::string_view fieldName(Field f) { return f == Field::APIKey ? "api_key" : "base_url"; }
+std::string_view fieldName(Field f) {
+  return f == Field::APIKey ? "api_key" : "base_url";
+}
 
 // Receives the reader's events in file order. A value of the wrong kind is remembered and
 // reported once the whole text has been read, so that a syntax fault anywhere wins over it.
@@ -56,9 +58,12 @@ class ConfigHandler {
     if (depth_ == 1) pending_ = fieldFor(key);
   }
   void onString(std::string_view s) {
-    if (Field f = take(); f == Field::APIKey) config_.APIKey = s;
-    else if (f == Field::BaseURL) config_.BaseURL = s;
-    else if (depth_ == 0) mismatch("string");
+    if (Field f = take(); f == Field::APIKey)
+      config_.APIKey = s;
+    else if (f == Field::BaseURL)
+      config_.BaseURL = s;
+    else if (depth_ == 0)
+      mismatch("string");
   }
   void onNull() { take(); }  // null leaves the field as it is, at the top too
   void onBoolean(bool) { scalar("bool"); }
@@ -82,7 +87,8 @@ class ConfigHandler {
     if (Field f = take(); f != Field::None) fieldMismatch(kind, f);
   }
   void mismatch(std::string_view kind) {
-    if (!error_) error_ = Error("cannot decode " + std::string(kind) + " into the configuration object");
+    if (!error_)
+      error_ = Error("cannot decode " + std::string(kind) + " into the configuration object");
   }
   void fieldMismatch(std::string_view kind, Field f) {
     if (!error_)

@@ -5,7 +5,9 @@
 
 namespace skelmar::config {
 
-std::string_view defaultBaseURL() { return SKELMAR_DEFAULT_BASE_URL; }
+std::string_view defaultBaseURL() {
+  return SKELMAR_DEFAULT_BASE_URL;
+}
 
 std::string getConfigPath(const platform::Environment& env) {
   std::optional<std::string> home = platform::homeDirectory(env);

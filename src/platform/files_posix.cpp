@@ -26,8 +26,8 @@ Result<std::string> resolveLinks(std::string path) {
     ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n < 0) return systemError("readlink", path);
     target.resize(static_cast<std::size_t>(n));
-    path = (!target.empty() && target.front() == '/') ? target
-                                                       : joinPath({parentPath(path), target});
+    path =
+        (!target.empty() && target.front() == '/') ? target : joinPath({parentPath(path), target});
   }
   errno = ELOOP;
   return systemError("resolve", path);
@@ -106,7 +106,7 @@ Status replaceFile(const std::string& path, std::string_view bytes) {
   const std::string dir = parentPath(target);
 
   mode_t mode = 0600;
-  if (struct stat st {}; ::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (struct stat st{}; ::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
 
   TemporaryFile temp;
   std::string tempName = ".";

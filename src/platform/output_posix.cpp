@@ -12,7 +12,9 @@ constexpr std::size_t kFlushAt = 1 << 16;
 
 FileOutput::FileOutput(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
 
-FileOutput::~FileOutput() { flush(); }
+FileOutput::~FileOutput() {
+  flush();
+}
 
 void FileOutput::write(std::string_view text) {
   if (failed_) return;
@@ -34,6 +36,8 @@ void FileOutput::flush() {
   buffer_.clear();
 }
 
-void ignoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
+void ignoreBrokenPipes() {
+  ::signal(SIGPIPE, SIG_IGN);
+}
 
 }  // namespace skelmar::platform

@@ -35,7 +35,9 @@ std::string cleanPath(std::string_view path) {
 
 }  // namespace
 
-char pathSeparator() { return '/'; }
+char pathSeparator() {
+  return '/';
+}
 
 std::string joinPath(std::initializer_list<std::string_view> elements) {
   std::string joined;

@@ -28,6 +28,8 @@ Result<SharedLibrary> SharedLibrary::open(const std::string& name) {
   return SharedLibrary(handle);
 }
 
-void* SharedLibrary::symbol(const char* name) const { return ::dlsym(handle_, name); }
+void* SharedLibrary::symbol(const char* name) const {
+  return ::dlsym(handle_, name);
+}
 
 }  // namespace skelmar::platform

@@ -10,7 +10,7 @@ namespace skelmar::utf8 {
 inline constexpr char32_t kReplacement = 0xFFFD;
 
 struct Decoded {
-  char32_t rune;  // kReplacement when the bytes do not begin a valid sequence
+  char32_t rune;     // kReplacement when the bytes do not begin a valid sequence
   std::size_t size;  // bytes consumed: 1 for an invalid byte, never 0 for non-empty input
 };
 
@@ -23,7 +23,9 @@ inline Decoded decode(std::string_view s) {
   auto cont = [&](std::size_t i) {
     return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
   };
-  auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[i]) & 0x3F); };
+  auto byte = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(s[i]) & 0x3F);
+  };
   if (b0 >= 0xC2 && b0 <= 0xDF) {
     if (cont(1)) return {(static_cast<char32_t>(b0 & 0x1F) << 6) | byte(1), 2};
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
@@ -33,8 +35,8 @@ inline Decoded decode(std::string_view s) {
     }
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     if (cont(1) && cont(2) && cont(3)) {
-      char32_t r = (static_cast<char32_t>(b0 & 0x07) << 18) | (byte(1) << 12) | (byte(2) << 6) |
-                   byte(3);
+      char32_t r =
+          (static_cast<char32_t>(b0 & 0x07) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
       if (r >= 0x10000 && r <= 0x10FFFF) return {r, 4};
     }
   }

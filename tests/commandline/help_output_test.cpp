@@ -241,7 +241,10 @@ TEST_F(CommandlineHelpOutput, UnknownHelpTopicGoesToStandardErrorWithStatusZero)
       // Words that cannot stand between back-quotes are shown quoted instead.
       {{"help", "a`b", "x\ny"}, "Unknown help topic [\"a`b\" \"x\\ny\"]\n"},
       {{"help", "tab\there"}, "Unknown help topic [`tab\there`]\n"},
-      {{"help", "\xEF\xBB\xBF" "bom", "caf\xC3\xA9", "\xFF"},
+      {{"help",
+        "\xEF\xBB\xBF"
+        "bom",
+        "caf\xC3\xA9", "\xFF"},
        "Unknown help topic [\"\\ufeffbom\" `caf\xC3\xA9` \"\\xff\"]\n"},
   };
   for (const auto& [args, line] : cases) {

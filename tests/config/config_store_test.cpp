@@ -28,7 +28,8 @@ mode_t modeOf(const fs::path& p) {
 // Names in the directory, to show that nothing was left behind.
 std::vector<std::string> entries(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -149,7 +150,9 @@ TEST_F(ConfigStore, FailedWriteKeepsTheOldContent) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit {64, 64};
+    struct rlimit limit {
+      64, 64
+    };
     ::setrlimit(RLIMIT_FSIZE, &limit);
     Status s = saveConfig({std::string(4096, 'n'), "https://new"}, env);
     std::string message = s.ok() ? "saved" : s.error().message();
@@ -159,7 +162,8 @@ TEST_F(ConfigStore, FailedWriteKeepsTheOldContent) {
   ::close(fds[1]);
   std::string message;
   char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) message.append(buf, n);
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+    message.append(buf, n);
   ::close(fds[0]);
   ::waitpid(child, nullptr, 0);
 

@@ -89,7 +89,8 @@ TEST_F(AuthTest, FailedSaveAfterVerificationIsReported) {
 
 TEST_F(AuthTest, KeyIsWipedFromTheProcessListDuringTheRequest) {
   writeConfig("", server->baseUrl());
-  server->on("/v1/auth/profile", Reply{.body = "{}", .delayBeforeHeaders = std::chrono::milliseconds(1500)});
+  server->on("/v1/auth/profile",
+             Reply{.body = "{}", .delayBeforeHeaders = std::chrono::milliseconds(1500)});
   std::string cmdline;
   RunOptions options;
   options.whileRunning = [&](pid_t pid) {
@@ -147,7 +148,8 @@ TEST_F(CliTest, ProfileShowsTheAccount) {
     RunResult r = run({"profile"});
     EXPECT_EQ(r.status, 0) << c.reply;
     std::string separator;
-    for (int i = 0; i < 38; ++i) separator += "\u2500";
+    for (int i = 0; i < 38; ++i)
+      separator += "\u2500";
     EXPECT_EQ(r.out, "Profile Information:\n" + separator + "\n" + c.shown) << c.reply;
   }
 }
@@ -160,7 +162,8 @@ TEST_F(CliTest, ProfileFailuresFollowTheOutcomeRules) {
   } cases[] = {
       {"no key", "", Reply{}, "Error: not authenticated. Run 'skelmar auth <api-key>' first\n"},
       {"api error", "k", Reply{500, {}, R"({"error":"boom"})"}, "Error: API error (500): boom\n"},
-      {"list", "k", Reply{200, {}, "[]"}, "Error parsing response: cannot decode array into an object\n"},
+      {"list", "k", Reply{200, {}, "[]"},
+       "Error parsing response: cannot decode array into an object\n"},
       {"empty", "k", Reply{200, {}, ""}, "Error parsing response: unexpected end of JSON input\n"},
   };
   for (const Case& c : cases) {
@@ -176,7 +179,8 @@ TEST_F(CliTest, ProfileFailuresFollowTheOutcomeRules) {
 
 TEST_F(CliTest, ConfigShowsPathUrlAndAMaskedKey) {
   std::string separator;
-  for (int i = 0; i < 38; ++i) separator += "\u2500";
+  for (int i = 0; i < 38; ++i)
+    separator += "\u2500";
   struct Case {
     std::string key, shown;
   } cases[] = {

@@ -23,8 +23,8 @@ class CliTest : public ::testing::Test {
   // Stores a configuration pointing at the test service.
   void writeConfig(const std::string& key, const std::string& baseUrl) {
     std::filesystem::create_directories(configFile().parent_path());
-    writeFile(configFile(), "{\n  \"api_key\": \"" + key + "\",\n  \"base_url\": \"" + baseUrl +
-                                "\"\n}");
+    writeFile(configFile(),
+              "{\n  \"api_key\": \"" + key + "\",\n  \"base_url\": \"" + baseUrl + "\"\n}");
   }
   void signIn(const std::string& key = "test-key-0123456789") {
     writeConfig(key, server->baseUrl());

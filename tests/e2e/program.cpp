@@ -77,10 +77,13 @@ RunResult runSkelmar(const std::vector<std::string>& args, const std::string& ho
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<std::string> envStrings{"PATH=/usr/local/bin:/usr/bin:/bin"};
   if (!options.homeUnset) envStrings.push_back("HOME=" + home);
-  for (const auto& [name, value] : options.env) envStrings.push_back(name + "=" + value);
+  for (const auto& [name, value] : options.env)
+    envStrings.push_back(name + "=" + value);
   std::vector<char*> argv, envp;
-  for (std::string& s : argStrings) argv.push_back(s.data());
-  for (std::string& s : envStrings) envp.push_back(s.data());
+  for (std::string& s : argStrings)
+    argv.push_back(s.data());
+  for (std::string& s : envStrings)
+    envp.push_back(s.data());
   argv.push_back(nullptr);
   envp.push_back(nullptr);
 

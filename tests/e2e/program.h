@@ -12,7 +12,7 @@ namespace skelmar::testing {
 struct RunOptions {
   // Variables besides HOME and PATH (the child gets nothing else of the test's environment).
   std::vector<std::pair<std::string, std::string>> env;
-  bool homeUnset = false;        // run without HOME
+  bool homeUnset = false;         // run without HOME
   bool stdoutIsTerminal = false;  // standard output on a pseudo-terminal (raw mode)
   bool stdoutClosed = false;      // standard output a pipe whose reading end is already closed
   std::string workingDirectory;   // empty: the test's own

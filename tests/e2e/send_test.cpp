@@ -55,13 +55,15 @@ TEST_F(SendTest, ReplyShapesDecideTheOutput) {
     int status;
     std::string out;
   } cases[] = {
-      {Reply{201, {}, R"({"tid":1234567})"}, 0, "\u2713 Message sent successfully!\n  TID: 1.234567e+06\n"},
+      {Reply{201, {}, R"({"tid":1234567})"}, 0,
+       "\u2713 Message sent successfully!\n  TID: 1.234567e+06\n"},
       {Reply{201, {}, "null"}, 0, "\u2713 Message sent successfully!\n  TID: <nil>\n"},
       {Reply{201, {}, R"({"other":1})"}, 0, "\u2713 Message sent successfully!\n  TID: <nil>\n"},
       {Reply{201, {}, ""}, 1, "Error parsing response: unexpected end of JSON input\n"},
       {Reply{201, {}, R"({"tid":"x"} [])"}, 1,
        "Error parsing response: invalid character '[' after top-level value\n"},
-      {Reply{400, {}, R"({"error":"title too long"})"}, 1, "Error: API error (400): title too long\n"},
+      {Reply{400, {}, R"({"error":"title too long"})"}, 1,
+       "Error: API error (400): title too long\n"},
   };
   for (const Case& c : cases) {
     server->on("/v1/messages", c.reply);
