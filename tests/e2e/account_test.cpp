@@ -142,6 +142,14 @@ TEST_F(CliTest, ProfileShowsTheAccount) {
       {"null",
        "  Username:          <nil>\n  Email:             <nil>\n"
        "  Email Verified:    <nil>\n  Subscription:      Free\n"},
+      // Numbers in their short form, objects and lists by value rendering.
+      {R"({"username":1000000,"email":0.00001,"email_verified":{"b":1,"a":"x y"},)"
+       R"("subscription_status":"a\tb"})",
+       "  Username:          1e+06\n  Email:             1e-05\n"
+       "  Email Verified:    map[a:x y b:1]\n  Subscription:      a\tb\n"},
+      {R"({"username":999999,"email":[1,null,"x"],"email_verified":1700000000})",
+       "  Username:          999999\n  Email:             [1 <nil> x]\n"
+       "  Email Verified:    1.7e+09\n  Subscription:      Free\n"},
   };
   for (const Case& c : cases) {
     server->on("/v1/auth/profile", Reply{200, {}, c.reply});

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/unique_fd.h"
+#include "platform/file_descriptor.h"
 
 namespace skelmar::testing {
 namespace {
@@ -50,7 +50,7 @@ RunResult runSkelmar(const std::vector<std::string>& args, const std::string& ho
                      const RunOptions& options) {
   RunResult result;
   int outPipe[2], errPipe[2];
-  UniqueFd outRead, outWrite, errRead, errWrite;
+  platform::FileDescriptor outRead, outWrite, errRead, errWrite;
   if (options.stdoutIsTerminal) {
     termios raw{};
     ::cfmakeraw(&raw);

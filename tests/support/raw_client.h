@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "header_list.h"
-#include "unique_fd.h"
+#include "platform/file_descriptor.h"
 
 namespace skelmar::testing {
 
@@ -37,11 +37,11 @@ class RawClient {
                                           std::chrono::milliseconds idle = kPatience);
 
  private:
-  explicit RawClient(UniqueFd fd) : fd_(std::move(fd)) {}
+  explicit RawClient(platform::FileDescriptor fd) : fd_(std::move(fd)) {}
   // Reads once into `pending_`; the count read, 0 at the end, -1 on failure or time-out.
   long readOnce(std::chrono::milliseconds idle);
 
-  UniqueFd fd_;
+  platform::FileDescriptor fd_;
   std::string pending_;  // read but not handed out yet
 };
 

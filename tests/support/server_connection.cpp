@@ -34,7 +34,8 @@ void describe(const sockaddr_storage& addr, socklen_t len, std::string& ip, int&
 
 }  // namespace
 
-ServerConnection::ServerConnection(UniqueFd socket, SslPtr ssl, const StopSignal& stop)
+ServerConnection::ServerConnection(platform::FileDescriptor socket, SslPtr ssl,
+                                   const StopSignal& stop)
     : socket_(std::move(socket)), ssl_(std::move(ssl)), stop_(stop) {
   int fd = socket_.get();
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);

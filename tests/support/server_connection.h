@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "openssl_support.h"
+#include "platform/file_descriptor.h"
 #include "stop_signal.h"
-#include "unique_fd.h"
 
 namespace skelmar::testing {
 
@@ -22,7 +22,7 @@ namespace skelmar::testing {
 class ServerConnection final : public httplib::Stream {
  public:
   // Takes the accepted socket; `ssl` is null for plain HTTP, else a fresh SSL for the server side.
-  ServerConnection(UniqueFd socket, SslPtr ssl, const StopSignal& stop);
+  ServerConnection(platform::FileDescriptor socket, SslPtr ssl, const StopSignal& stop);
   ~ServerConnection() override;
   ServerConnection(const ServerConnection&) = delete;
   ServerConnection& operator=(const ServerConnection&) = delete;
@@ -68,7 +68,7 @@ class ServerConnection final : public httplib::Stream {
   // Waits until a TLS call that answered `result` can be retried; false when it cannot.
   bool retryTls(int result);
 
-  UniqueFd socket_;
+  platform::FileDescriptor socket_;
   SslPtr ssl_;
   const StopSignal& stop_;
   std::string buffer_;  // read from the socket, not consumed yet, from bufferPos_ on

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_descriptor.h"
 #include "stop_signal.h"
-#include "unique_fd.h"
 
 namespace skelmar::testing {
 
@@ -25,24 +25,25 @@ struct SilentServer::State {
       int n = ::poll(fds.data(), fds.size(), -1);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 || fds[1].revents != 0) return;
-      UniqueFd accepted(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+      platform::FileDescriptor accepted(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
       if (!accepted.valid()) continue;
       std::lock_guard lock(mutex);
       connections.push_back(std::move(accepted));
     }
   }
 
-  UniqueFd listener;
+  platform::FileDescriptor listener;
   int port = 0;
   StopSignal stop;
   mutable std::mutex mutex;
-  std::vector<UniqueFd> connections;
+  std::vector<platform::FileDescriptor> connections;
   std::thread acceptor;
 };
 
 SilentServer::SilentServer() : state_(std::make_unique<State>()) {
   // Non-blocking, so that accept() never waits for a connection that went away after poll().
-  UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  platform::FileDescriptor listener(
+      ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "unique_fd.h"
+#include "platform/file_descriptor.h"
 
 namespace skelmar::testing {
 
@@ -22,7 +22,7 @@ class StopSignal {
   bool sleepFor(std::chrono::milliseconds duration) const;
 
  private:
-  UniqueFd fd_;
+  platform::FileDescriptor fd_;
 };
 
 }  // namespace skelmar::testing

@@ -60,7 +60,7 @@ class Engine final : public httplib::Server {
 
  private:
   bool process_and_close_socket(socket_t sock) override {
-    UniqueFd socket(sock);
+    platform::FileDescriptor socket(sock);
     ++accepted_;
     SslPtr ssl;
     if (tls_ != nullptr) {
