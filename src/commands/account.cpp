@@ -1,6 +1,7 @@
 #include "commands/account.h"
 
 #include "commands/outcome.h"
+#include "commands/resource_views.h"
 #include "platform/process_arguments.h"
 #include "render/detail_view.h"
 #include "support/trim.h"
@@ -42,16 +43,18 @@ int logoutCommand(App& app, commandline::Invocation& in) {
 }
 
 int profileCommand(App& app, commandline::Invocation& in) {
-  std::optional<json::Document> reply = requestObject(app, in.out, "GET", "/v1/auth/profile");
+  static constexpr Field kFields[] = {
+      {"  Username:          ", "username"},
+      {"  Email:             ", "email"},
+      {"  Email Verified:    ", "email_verified"},
+  };
+  std::optional<json::Document> reply =
+      showResource(app, in.out, "/v1/auth/profile", "Profile Information:", kFields);
   if (!reply) return 1;
-  const json::Value profile = reply->root();
-  render::writeDetailTitle(in.out, "Profile Information:");
-  writeField(in.out, "  Username:          ", profile["username"]);
-  writeField(in.out, "  Email:             ", profile["email"]);
-  writeField(in.out, "  Email Verified:    ", profile["email_verified"]);
-  const json::Value subscription = profile["subscription_status"];
+  // An account without a subscription of its own is on the free plan.
+  const json::Value subscription = reply->root()["subscription_status"];
   if (subscription.isString() && !subscription.string().empty())
-    writeField(in.out, "  Subscription:      ", subscription);
+    in.out.write("  Subscription:      " + std::string(subscription.string()) + "\n");
   else
     in.out.write("  Subscription:      Free\n");
   return 0;

@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "commands/account.h"
+#include "commands/apikeys.h"
+#include "commands/applications.h"
+#include "commands/devices.h"
+#include "commands/messages.h"
 #include "commands/send.h"
+#include "commands/webhooks.h"
 
 namespace skelmar::commands {
 namespace {
@@ -63,6 +68,25 @@ constexpr FlagRow kSendFlags[] = {
     {"application", 'a', FlagType::String, "", 0, "Application TID", false},
     {"device", 'd', FlagType::String, "", 0, "Device TID (use 'all' for all devices)", false},
 };
+constexpr FlagRow kMessagesListFlags[] = {
+    {"limit", 0, FlagType::Int, "", 10, "Number of messages to show", false},
+    {"sort", 0, FlagType::String, "desc", 0, "Sort order (asc or desc)", false},
+    {"device", 0, FlagType::String, "", 0, "Filter by device TID", false},
+};
+constexpr FlagRow kAppsCreateFlags[] = {
+    {"name", 'n', FlagType::String, "", 0, "Application name (required)", true},
+    {"color", 'c', FlagType::String, "#3B82F6", 0, "Application color (hex)", false},
+};
+constexpr FlagRow kWebhooksCreateFlags[] = {
+    {"name", 'n', FlagType::String, "", 0, "Webhook name (required)", true},
+    {"message", 'm', FlagType::String, "*", 0,
+     "Message template (use * for full JSON or %path% for specific fields)", false},
+    {"application", 'a', FlagType::String, "", 0, "Application TID", false},
+    {"device", 'd', FlagType::String, "", 0, "Device TID (use 'all' for all devices)", false},
+};
+constexpr FlagRow kApikeysCreateFlags[] = {
+    {"name", 'n', FlagType::String, "", 0, "API key name (required)", true},
+};
 // clang-format on
 
 const std::vector<CommandRow>& commandRows() {
@@ -71,12 +95,35 @@ const std::vector<CommandRow>& commandRows() {
       {"", "auth <api-key>", {}, "Authenticate with your API key", kAuthLongText, 1, authCommand, {}},
       {"", "logout", {}, "Remove stored API key", "", {}, logoutCommand, {}},
       {"", "profile", {}, "Show your profile information", "", {}, profileCommand, {}},
+
       {"", "messages", {}, "Manage messages", "", {}, nullptr, {}},
+      {"messages", "list", {}, "List all messages", "", {}, messagesListCommand, kMessagesListFlags},
+      {"messages", "get <tid>", {}, "Get a specific message", "", 1, messagesGetCommand, {}},
       {"messages", "send", {}, "Send a new message/notification", "", {}, messagesSendCommand, kSendFlags},
+      {"messages", "delete <tid>", {}, "Delete a message", "", 1, messagesDeleteCommand, {}},
+
       {"", "applications", {"apps"}, "Manage applications", "", {}, nullptr, {}},
+      {"applications", "list", {}, "List all applications", "", {}, appsListCommand, {}},
+      {"applications", "get <tid>", {}, "Get a specific application", "", 1, appsGetCommand, {}},
+      {"applications", "create", {}, "Create a new application", "", {}, appsCreateCommand, kAppsCreateFlags},
+      {"applications", "delete <tid>", {}, "Delete an application", "", 1, appsDeleteCommand, {}},
+
       {"", "devices", {}, "Manage devices", "", {}, nullptr, {}},
+      {"devices", "list", {}, "List all devices", "", {}, devicesListCommand, {}},
+      {"devices", "get <tid>", {}, "Get a specific device", "", 1, devicesGetCommand, {}},
+      {"devices", "delete <tid>", {}, "Delete a device", "", 1, devicesDeleteCommand, {}},
+
       {"", "webhooks", {}, "Manage webhooks", "", {}, nullptr, {}},
+      {"webhooks", "list", {}, "List all webhooks", "", {}, webhooksListCommand, {}},
+      {"webhooks", "get <tid>", {}, "Get a specific webhook", "", 1, webhooksGetCommand, {}},
+      {"webhooks", "create", {}, "Create a new webhook", "", {}, webhooksCreateCommand, kWebhooksCreateFlags},
+      {"webhooks", "delete <tid>", {}, "Delete a webhook", "", 1, webhooksDeleteCommand, {}},
+
       {"", "apikeys", {"keys"}, "Manage API keys", "", {}, nullptr, {}},
+      {"apikeys", "list", {}, "List all API keys", "", {}, apikeysListCommand, {}},
+      {"apikeys", "create", {}, "Create a new API key", "", {}, apikeysCreateCommand, kApikeysCreateFlags},
+      {"apikeys", "delete <tid>", {}, "Delete an API key", "", 1, apikeysDeleteCommand, {}},
+
       {"", "config", {}, "Show current configuration", "", {}, configCommand, {}},
       {"config", "set <key> <value>", {}, "Set a configuration value", "", 2, configSetCommand, {}},
       {"", "send", {}, "Quick send a notification (shortcut for 'messages send')", "", {},

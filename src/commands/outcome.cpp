@@ -1,7 +1,5 @@
 #include "commands/outcome.h"
 
-#include "render/value_text.h"
-
 namespace skelmar::commands {
 namespace {
 
@@ -39,13 +37,6 @@ std::optional<json::Document> requestObject(App& app, platform::Output& out,
 
 std::optional<json::Document> requestList(App& app, platform::Output& out, std::string_view path) {
   return requestAndDecode(app, out, "GET", path, nullptr, &json::decodeListReply);
-}
-
-void writeField(platform::Output& out, std::string_view label, json::Value value) {
-  std::string line(label);
-  render::appendValueText(line, value);
-  line += '\n';
-  out.write(line);
 }
 
 }  // namespace skelmar::commands

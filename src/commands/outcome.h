@@ -23,7 +23,4 @@ std::optional<json::Document> requestObject(App& app, platform::Output& out,
 // The same for a reply that is a list of objects (null: an empty list).
 std::optional<json::Document> requestList(App& app, platform::Output& out, std::string_view path);
 
-// Prints "  <label><value>\n", the value by value rendering.
-void writeField(platform::Output& out, std::string_view label, json::Value value);
-
 }  // namespace skelmar::commands

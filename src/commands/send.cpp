@@ -1,6 +1,7 @@
 #include "commands/send.h"
 
 #include "commands/outcome.h"
+#include "commands/resource_views.h"
 
 namespace skelmar::commands {
 
@@ -9,15 +10,14 @@ int messagesSendCommand(App& app, commandline::Invocation& in) {
   json::TextObject body{{"title", cmd.getString("title")}, {"message", cmd.getString("message")}};
   if (body["title"].empty() || body["message"].empty())
     return fail(in.out, "Error: --title and --message are required");
-  if (std::string application = cmd.getString("application"); !application.empty())
-    body["application_id"] = application;
-  if (std::string device = cmd.getString("device"); !device.empty()) body["device_id"] = device;
+  setIfGiven(body, "application_id", cmd.getString("application"));
+  setIfGiven(body, "device_id", cmd.getString("device"));
 
-  std::optional<json::Document> reply = requestObject(app, in.out, "POST", "/v1/messages", &body);
-  if (!reply) return 1;
-  in.out.write("\u2713 Message sent successfully!\n");
-  writeField(in.out, "  TID: ", reply->root()["tid"]);
-  return 0;
+  static constexpr Field kFields[] = {{"  TID: ", "tid"}};
+  return createResource(app, in.out, "/v1/messages", body, "\u2713 Message sent successfully!",
+                        kFields)
+             ? 0
+             : 1;
 }
 
 }  // namespace skelmar::commands

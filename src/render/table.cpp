@@ -21,7 +21,7 @@ void appendUnderline(std::string& out, std::string_view title) {
 
 Table::Table(platform::Output& out) : aligner_(out) {}
 
-void Table::header(std::initializer_list<std::string_view> titles) {
+void Table::header(std::span<const std::string_view> titles) {
   line_.clear();
   const char* separator = "";
   for (std::string_view title : titles) {
@@ -40,7 +40,7 @@ void Table::header(std::initializer_list<std::string_view> titles) {
   aligner_.write(line_);
 }
 
-void Table::row(std::initializer_list<std::string_view> cells) {
+void Table::row(std::span<const std::string_view> cells) {
   bool first = true;
   for (std::string_view cell : cells) {
     if (!first) aligner_.write("\t");

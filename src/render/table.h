@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,10 +19,16 @@ class Table {
 
   // Writes the titles (ASCII letters in upper case) separated by tabs, then the underline row:
   // for each title as many U+2500 as it has characters, separated by tabs.
-  void header(std::initializer_list<std::string_view> titles);
+  void header(std::span<const std::string_view> titles);
+  void header(std::initializer_list<std::string_view> titles) {
+    header(std::span<const std::string_view>(titles.begin(), titles.size()));
+  }
   // Writes the cells separated by tabs and ending with a line break. Cells are written as given:
   // a tab or a line break inside one ends a cell or a line there.
-  void row(std::initializer_list<std::string_view> cells);
+  void row(std::span<const std::string_view> cells);
+  void row(std::initializer_list<std::string_view> cells) {
+    row(std::span<const std::string_view>(cells.begin(), cells.size()));
+  }
   // Writes the table.
   void flush();
 

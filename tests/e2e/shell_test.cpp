@@ -9,13 +9,17 @@ const std::string kRootUsage =
     "  skelmar [command]\n"
     "\n"
     "Available Commands:\n"
+    "  apikeys      Manage API keys\n"
+    "  applications Manage applications\n"
     "  auth         Authenticate with your API key\n"
     "  config       Show current configuration\n"
+    "  devices      Manage devices\n"
     "  help         Help about any command\n"
     "  logout       Remove stored API key\n"
     "  messages     Manage messages\n"
     "  profile      Show your profile information\n"
-    "  send         Quick send a notification (shortcut for 'messages send')\n";
+    "  send         Quick send a notification (shortcut for 'messages send')\n"
+    "  webhooks     Manage webhooks\n";
 
 const std::string kRootHelp =
     "Skelmar CLI is a command-line interface for the Skelmar API.\n"
@@ -51,6 +55,9 @@ const std::string kMessagesUsage =
     "  skelmar messages [command]\n"
     "\n"
     "Available Commands:\n"
+    "  delete      Delete a message\n"
+    "  get         Get a specific message\n"
+    "  list        List all messages\n"
     "  send        Send a new message/notification\n"
     "\n"
     "Flags:\n"

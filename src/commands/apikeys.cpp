@@ -1,0 +1,35 @@
+#include "commands/apikeys.h"
+
+#include "commands/resource_views.h"
+
+namespace skelmar::commands {
+
+// Tokens are only ever shown shortened, always followed by "...", except once on creation.
+int apikeysListCommand(App& app, commandline::Invocation& in) {
+  static constexpr Column kColumns[] = {
+      {"TID", "tid"},
+      {"NAME", "name"},
+      {"TOKEN", "token", false, 20, "", "..."},
+      {"ACTIVE", "is_active", true},
+      {"CREATED", "created_at"},
+  };
+  return listResources(app, in.out, "/v1/apikeys", "No API keys found.", kColumns);
+}
+
+int apikeysCreateCommand(App& app, commandline::Invocation& in) {
+  static constexpr Field kFields[] = {
+      {"  TID:   ", "tid"}, {"  Name:  ", "name"}, {"  Token: ", "token"}};
+  const json::TextObject body{{"name", in.command.getString("name")}};
+  if (!createResource(app, in.out, "/v1/apikeys", body, "\u2713 API key created successfully!",
+                      kFields))
+    return 1;
+  in.out.write("\n  \u26A0\uFE0F  Save this token now! It won't be shown again.\n");
+  return 0;
+}
+
+int apikeysDeleteCommand(App& app, commandline::Invocation& in) {
+  return deleteResource(app, in.out, resourcePath("/v1/apikeys/", in.args[0]),
+                        "\u2713 API key deleted successfully!");
+}
+
+}  // namespace skelmar::commands

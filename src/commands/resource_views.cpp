@@ -1,0 +1,105 @@
+#include "commands/resource_views.h"
+
+#include <vector>
+
+#include "api/url.h"
+#include "commands/outcome.h"
+#include "render/detail_view.h"
+#include "render/status_mark.h"
+#include "render/table.h"
+#include "render/truncate.h"
+#include "render/value_text.h"
+
+namespace skelmar::commands {
+namespace {
+
+std::string cellText(const Column& column, json::Value entry) {
+  const json::Value value = entry[column.member];
+  if (column.statusMark) return std::string(render::statusMark(value));
+  std::string text(column.prefix);
+  if (column.shortenTo != 0)
+    text += render::truncate(render::valueText(value), column.shortenTo);
+  else
+    render::appendValueText(text, value);
+  text += column.suffix;
+  return text;
+}
+
+void writeFields(platform::Output& out, json::Value object, std::span<const Field> fields) {
+  std::string line;
+  for (const Field& field : fields) {
+    line.assign(field.label);
+    line += field.prefix;
+    render::appendValueText(line, object[field.member]);
+    line += '\n';
+    out.write(line);
+  }
+}
+
+}  // namespace
+
+std::string resourcePath(std::string_view prefix, std::string_view tid) {
+  return std::string(prefix) + api::escapePathSegment(tid);
+}
+
+void setIfGiven(json::TextObject& body, std::string_view member, std::string value) {
+  if (!value.empty()) body[std::string(member)] = std::move(value);
+}
+
+int listResources(App& app, platform::Output& out, std::string_view path,
+                  std::string_view emptyMessage, std::span<const Column> columns) {
+  std::optional<json::Document> reply = requestList(app, out, path);
+  if (!reply) return 1;
+  const auto entries = reply->root().items();
+  if (entries.empty()) {
+    out.write(emptyMessage);
+    out.write("\n");
+    return 0;
+  }
+  render::Table table(out);
+  std::vector<std::string_view> titles;
+  for (const Column& column : columns)
+    titles.push_back(column.title);
+  table.header(titles);
+  std::vector<std::string> cells(columns.size());
+  std::vector<std::string_view> views(columns.size());
+  for (json::Value entry : entries) {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      views[i] = cells[i] = cellText(columns[i], entry);
+    table.row(views);
+  }
+  table.flush();
+  return 0;
+}
+
+std::optional<json::Document> showResource(App& app, platform::Output& out, std::string_view path,
+                                           std::string_view title, std::span<const Field> fields) {
+  std::optional<json::Document> reply = requestObject(app, out, "GET", path);
+  if (!reply) return reply;
+  render::writeDetailTitle(out, title);
+  writeFields(out, reply->root(), fields);
+  return reply;
+}
+
+std::optional<json::Document> createResource(App& app, platform::Output& out, std::string_view path,
+                                             const json::TextObject& body,
+                                             std::string_view confirmation,
+                                             std::span<const Field> fields) {
+  std::optional<json::Document> reply = requestObject(app, out, "POST", path, &body);
+  if (!reply) return reply;
+  out.write(confirmation);
+  out.write("\n");
+  writeFields(out, reply->root(), fields);
+  return reply;
+}
+
+int deleteResource(App& app, platform::Output& out, std::string_view path,
+                   std::string_view confirmation) {
+  if (Result<std::string> reply = app.client.doRequest("DELETE", path); !reply)
+    return fail(out, "Error: " + reply.error().message());
+  out.write(confirmation);
+  out.write("\n");
+  return 0;
+}
+
+}  // namespace skelmar::commands

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "commands/app.h"
+#include "json/document.h"
+#include "json/writer.h"
+#include "platform/output.h"
+
+// The shapes every resource command prints: a listing table, a detail view, a confirmation with
+// fields, a deletion. Each family file describes its columns and fields; the printing lives here.
+namespace skelmar::commands {
+
+// One column of a listing: its title and how the cell comes from the entry's member.
+struct Column {
+  std::string_view title;
+  std::string_view member;
+  bool statusMark = false;       // "✓" for the boolean true, "✗" otherwise
+  std::size_t shortenTo = 0;     // when not 0, the rendered value is cut to this many bytes
+  std::string_view prefix = "";  // text before the value (a webhook's "/wh/")
+  std::string_view suffix = "";  // text after it (an API key's "...")
+};
+
+// One line of a detail view or confirmation: "<label><prefix><value>\n", the value by value
+// rendering of the object's member.
+struct Field {
+  std::string_view label;
+  std::string_view member;
+  std::string_view prefix = "";
+};
+
+// The path of one resource: the prefix and the identifier as one percent-encoded segment.
+std::string resourcePath(std::string_view prefix, std::string_view tid);
+
+// Sets the member only when the value is not empty (an optional target of a request).
+void setIfGiven(json::TextObject& body, std::string_view member, std::string value);
+
+// GET `path`, a list of objects: `emptyMessage` when it has none, else the aligned table.
+int listResources(App& app, platform::Output& out, std::string_view path,
+                  std::string_view emptyMessage, std::span<const Column> columns);
+
+// GET `path`, one object: the title, the separator and the fields. Gives the reply for lines
+// the view adds, or nothing when the request or the decoding failed (and was reported).
+std::optional<json::Document> showResource(App& app, platform::Output& out, std::string_view path,
+                                           std::string_view title, std::span<const Field> fields);
+
+// POST `body` to `path`, one object: the confirmation line and the fields. Gives the reply as
+// showResource does.
+std::optional<json::Document> createResource(App& app, platform::Output& out, std::string_view path,
+                                             const json::TextObject& body,
+                                             std::string_view confirmation,
+                                             std::span<const Field> fields);
+
+// DELETE `path`; the reply is not read. The confirmation line on success.
+int deleteResource(App& app, platform::Output& out, std::string_view path,
+                   std::string_view confirmation);
+
+}  // namespace skelmar::commands
