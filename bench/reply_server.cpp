@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
 
   httplib::Server server;
   server.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content(body, "application/json");
+    // httplib would gzip a JSON reply for a client that asks for it (skelmar does, curl without
+    // --compressed does not); as an opaque type both clients get the same uncompressed bytes.
+    res.set_content(body, "application/octet-stream");
   });
   int port = server.bind_to_any_port("127.0.0.1");
   if (port < 0) return 1;

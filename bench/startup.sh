@@ -1,44 +1,63 @@
 #!/usr/bin/env bash
-# Start-up costs, measured in one run on this machine (hyperfine, medians):
-#  1. one request to a loopback server through skelmar's request layer against the curl command
-#     making the same request (target: ratio at most 1.1);
+# Start-up costs, measured in one run on this machine:
+#  1. one request to a loopback server, `skelmar profile`, against the curl command making the
+#     same request (target: ratio of the medians at most 1.1);
 #  2. runs that make no request (skelmar --version, skelmar config, skelmar messages --help)
 #     against a C program that prints one line (target: ratio at most 1.5).
+# Wall times come from hyperfine in alternating rounds (this machine's speed drifts; alternating
+# spreads the drift over both sides), medians over all rounds. Instruction counts from callgrind
+# are printed beside them: they do not drift.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup" bench
 build="$top/build/release"
 [ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target skelmar skelmar-request bench-reply-server >/dev/null
-runs=${RUNS:-300}
+cmake --build "$build" --target skelmar bench-reply-server >/dev/null
+rounds=${ROUNDS:-10}
+runs=${RUNS:-30}
 
 work=$(mktemp -d)
 server=
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
-ratio() {  # the median of the first command over that of the second, from hyperfine's JSON
-  jq -r '.results[] | "  \(.command): median \(.median * 100000 | round / 100) ms"' "$1"
-  jq -r '"  ratio: \(.results[0].median / .results[1].median * 1000 | round / 1000)"' "$1"
+
+# compare NAME_A COMMAND_A NAME_B COMMAND_B: medians over the rounds, their ratio, and the ratio
+# of callgrind's instruction counts.
+compare() {
+  for round in $(seq "$rounds"); do
+    hyperfine -N --warmup 5 --runs "$runs" --export-json "$work/round-$round.json" \
+      -n "$1" "$2" -n "$3" "$4" >/dev/null 2>&1
+  done
+  jq -s --arg a "$1" --arg b "$3" '
+    def median: sort | if length % 2 == 1 then .[length / 2 | floor]
+                       else (.[length / 2 - 1] + .[length / 2]) / 2 end;
+    [.[].results[0].times[]] as $x | [.[].results[1].times[]] as $y |
+    "  \($a): median \($x | median * 100000 | round / 100) ms\n" +
+    "  \($b): median \($y | median * 100000 | round / 100) ms\n" +
+    "  ratio of the medians: \(($x | median) / ($y | median) * 1000 | round / 1000)"' -r \
+    "$work"/round-*.json
+  rm -f "$work"/round-*.json
+  local ia ib
+  ia=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null $2 2>&1 >/dev/null | sed -n 's/.*Collected : //p')
+  ib=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null $4 2>&1 >/dev/null | sed -n 's/.*Collected : //p')
+  echo "  instructions: $ia / $ib = $(awk "BEGIN { printf \"%.3f\", $ia / $ib }")"
 }
 
-echo "one request: skelmar's request layer / curl"
 printf '%s' '{"username":"bench","email":"bench@example.com","email_verified":true,"subscription_status":"active"}' >"$work/reply.json"
 "$build/bench/bench-reply-server" "$work/reply.json" >"$work/port" &
 server=$!
 for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 url="http://127.0.0.1:$(cat "$work/port")"
-hyperfine -N --warmup 20 --runs "$runs" --export-json "$work/request.json" \
-  -n skelmar "$build/bench/skelmar-request $url /v1/auth/profile bench-key" \
-  -n curl "curl -s --compressed -H 'Token: bench-key' -H 'Content-Type: application/json' $url/v1/auth/profile" \
-  >/dev/null 2>&1
-ratio "$work/request.json"
+export HOME="$work/home"
+mkdir -p "$HOME/.skelmar"
+printf '{\n  "api_key": "bench-key-0123456789",\n  "base_url": "%s"\n}' "$url" >"$HOME/.skelmar/config.json"
 
-echo "no request: skelmar / a C program printing one line"
+echo "one request: skelmar profile / curl"
+compare "skelmar profile" "$build/src/skelmar profile" \
+  "curl" "curl -s --compressed -H Token:bench-key-0123456789 -H Content-Type:application/json $url/v1/auth/profile"
+
 printf '#include <stdio.h>\nint main(void) { puts("skelmar version 1.0.0"); return 0; }\n' >"$work/hello.c"
 cc -O2 -o "$work/hello" "$work/hello.c"
-mkdir -p "$work/home/.skelmar"
-printf '{\n  "api_key": "bench-key-0123456789",\n  "base_url": "%s"\n}' "$url" >"$work/home/.skelmar/config.json"
 for args in "--version" "config" "messages --help"; do
-  HOME="$work/home" hyperfine -N --warmup 20 --runs "$runs" --export-json "$work/startup.json" \
-    -n "skelmar $args" "$build/src/skelmar $args" -n "C program" "$work/hello" >/dev/null 2>&1
-  ratio "$work/startup.json"
+  echo "no request: skelmar $args / a C program printing one line"
+  compare "skelmar $args" "$build/src/skelmar $args" "C program" "$work/hello"
 done
