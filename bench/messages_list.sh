@@ -3,18 +3,9 @@
 # (about 33 MB of JSON, titles of 50 to 60 bytes), compared in one run with the pipeline a user
 # would write instead: curl, jq to pick and cut the fields, column to align them.
 # Targets: wall time at most 0.25 of the pipeline's; peak memory at most 4 times the reply.
-set -euo pipefail
-top="$(cd "$(dirname "$0")/.." && pwd)"
-"$top/scripts/setup" bench
-build="$top/build/release"
-[ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target skelmar bench-reply-server >/dev/null
+source "$(dirname "$0")/common.sh"
 count=${COUNT:-100000}
 runs=${RUNS:-10}
-
-work=$(mktemp -d)
-server=
-trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 
 python3 - "$count" >"$work/reply.json" <<'PY'
 import json, random, sys
@@ -41,26 +32,21 @@ for i in range(int(sys.argv[1])):
 json.dump(out, sys.stdout, separators=(",", ":"))
 PY
 size=$(stat -c %s "$work/reply.json")
-"$build/bench/bench-reply-server" "$work/reply.json" >"$work/port" &
-server=$!
-for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
-url="http://127.0.0.1:$(cat "$work/port")"
-mkdir -p "$work/home/.skelmar"
-printf '{\n  "api_key": "bench-key-0123456789",\n  "base_url": "%s"\n}' "$url" >"$work/home/.skelmar/config.json"
+start_reply_server "$work/reply.json"
 
 skelmar="$build/src/skelmar messages list --limit $count"
 jqprog='.[] | [.tid, .title[0:30], .application, (if .is_read == true then "✓" else "✗" end), .created_at] | @tsv'
 pipeline="curl -s -H 'Token: bench-key' '$url/v1/messages?limit=$count&sort=desc' | jq -r '$jqprog' | column -t -s \$'\\t'"
 echo "reply: $((size / 1000)) kB, $count messages"
-[ "$(HOME="$work/home" $skelmar | wc -l)" -eq $((count + 2)) ] || { echo "skelmar printed the wrong number of lines" >&2; exit 1; }
+[ "$($skelmar | wc -l)" -eq $((count + 2)) ] || { echo "skelmar printed the wrong number of lines" >&2; exit 1; }
 
-HOME="$work/home" hyperfine --warmup 1 --runs "$runs" --export-json "$work/times.json" \
+hyperfine --warmup 1 --runs "$runs" --export-json "$work/times.json" \
   -n skelmar "$skelmar >/dev/null" -n pipeline "$pipeline >/dev/null" >/dev/null 2>&1
 jq -r '.results[] | "  \(.command): median \(.median * 1000 | round) ms"' "$work/times.json"
 jq -r '"  wall time ratio skelmar/pipeline: \(.results[0].median / .results[1].median * 1000 | round / 1000) (target <= 0.25)"' "$work/times.json"
 
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }  # kB
-mine=$(HOME="$work/home" peak $skelmar)
+mine=$(peak $skelmar)
 curlPeak=$(peak curl -s -H 'Token: bench-key' "$url/v1/messages?limit=$count&sort=desc")
 curl -s "$url/v1/messages" >"$work/fetched.json"
 jqPeak=$(peak jq -r "$jqprog" "$work/fetched.json")

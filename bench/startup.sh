@@ -7,18 +7,9 @@
 # Wall times come from hyperfine in alternating rounds (this machine's speed drifts; alternating
 # spreads the drift over both sides), medians over all rounds. Instruction counts from callgrind
 # are printed beside them: they do not drift.
-set -euo pipefail
-top="$(cd "$(dirname "$0")/.." && pwd)"
-"$top/scripts/setup" bench
-build="$top/build/release"
-[ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target skelmar bench-reply-server >/dev/null
+source "$(dirname "$0")/common.sh"
 rounds=${ROUNDS:-10}
 runs=${RUNS:-30}
-
-work=$(mktemp -d)
-server=
-trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 
 # compare NAME_A COMMAND_A NAME_B COMMAND_B: medians over the rounds, their ratio, and the ratio
 # of callgrind's instruction counts.
@@ -43,13 +34,7 @@ compare() {
 }
 
 printf '%s' '{"username":"bench","email":"bench@example.com","email_verified":true,"subscription_status":"active"}' >"$work/reply.json"
-"$build/bench/bench-reply-server" "$work/reply.json" >"$work/port" &
-server=$!
-for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
-url="http://127.0.0.1:$(cat "$work/port")"
-export HOME="$work/home"
-mkdir -p "$HOME/.skelmar"
-printf '{\n  "api_key": "bench-key-0123456789",\n  "base_url": "%s"\n}' "$url" >"$HOME/.skelmar/config.json"
+start_reply_server "$work/reply.json"
 
 echo "one request: skelmar profile / curl"
 compare "skelmar profile" "$build/src/skelmar profile" \
