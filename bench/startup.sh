@@ -2,8 +2,8 @@
 # Start-up costs, measured in one run on this machine:
 #  1. one request to a loopback server, `skelmar profile`, against the curl command making the
 #     same request (target: ratio of the medians at most 1.1);
-#  2. runs that make no request (skelmar --version, skelmar config, skelmar messages --help)
-#     against a C program that prints one line (target: ratio at most 1.5).
+#  2. runs that make no request (skelmar --version, skelmar config, skelmar messages --help, and
+#     the completion request a shell makes on each Tab press, skelmar __complete apps cr) against a C program that prints one line (target: ratio at most 1.5).
 # Wall times come from hyperfine in alternating rounds (this machine's speed drifts; alternating
 # spreads the drift over both sides), medians over all rounds. Instruction counts from callgrind
 # are printed beside them: they do not drift.
@@ -42,7 +42,7 @@ compare "skelmar profile" "$build/src/skelmar profile" \
 
 printf '#include <stdio.h>\nint main(void) { puts("skelmar version 1.0.0"); return 0; }\n' >"$work/hello.c"
 cc -O2 -o "$work/hello" "$work/hello.c"
-for args in "--version" "config" "messages --help"; do
+for args in "--version" "config" "messages --help" "__complete apps cr"; do
   echo "no request: skelmar $args / a C program printing one line"
   compare "skelmar $args" "$build/src/skelmar $args" "C program" "$work/hello"
 done

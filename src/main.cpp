@@ -6,6 +6,7 @@
 #include "commandline/execute.h"
 #include "commands/command_tree.h"
 #include "config/config.h"
+#include "platform/desktop_start.h"
 #include "platform/environment.h"
 #include "platform/output.h"
 #include "platform/process_arguments.h"
@@ -13,7 +14,8 @@
 
 namespace {
 
-int run(int argc, char** argv, skelmar::platform::Output& out, skelmar::platform::Output& err) {
+int run(const std::vector<std::string>& args, skelmar::platform::Output& out,
+        skelmar::platform::Output& err) {
   using namespace skelmar;
   platform::ProcessEnvironment env;
   Result<config::Config> loaded = config::loadConfig(env);
@@ -25,7 +27,9 @@ int run(int argc, char** argv, skelmar::platform::Output& out, skelmar::platform
   api::Client client = api::NewClient(config, env);
   commands::App app{config, client, env};
   std::unique_ptr<commandline::Command> rootCmd = commands::buildCommandTree(app);
-  return commandline::execute(*rootCmd, std::vector<std::string>(argv + 1, argv + argc), out, err);
+  // Started by a double-click on Windows: say how to use the program instead (status 1).
+  if (platform::showDesktopStartNotice(err)) return 1;
+  return commandline::execute(*rootCmd, args, out, err);
 }
 
 }  // namespace
@@ -38,7 +42,7 @@ int main(int argc, char** argv) {
   platform::FileOutput stderrFile(2);
   render::TerminalSafeOutput out(stdoutFile);
   render::TerminalSafeOutput err(stderrFile);
-  const int status = run(argc, argv, out, err);
+  const int status = run(platform::commandLineArguments(argc, argv), out, err);
   out.flush();
   err.flush();
   stdoutFile.flush();

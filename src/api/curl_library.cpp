@@ -1,22 +1,35 @@
 #include "api/curl_library.h"
 
 #include <optional>
+#include <span>
 
 #include "platform/shared_library.h"
 
 namespace skelmar::api {
 namespace {
 
+// The file names the system's libcurl goes by, tried in this order. On Windows, curl's own
+// builds call it libcurl-x64.dll and most other builds libcurl.dll.
 #ifdef _WIN32
-constexpr const char* kLibraryName = "libcurl-x64.dll";
+constexpr const char* kLibraryNames[] = {"libcurl-x64.dll", "libcurl.dll"};
 #else
-constexpr const char* kLibraryName = "libcurl.so.4";
+constexpr const char* kLibraryNames[] = {"libcurl.so.4"};
 #endif
 
 template <class Fn>
 bool resolve(const platform::SharedLibrary& lib, const char* name, Fn& fn) {
   fn = reinterpret_cast<Fn>(lib.symbol(name));
   return fn != nullptr;
+}
+
+// The first of kLibraryNames that loads; when none does, the reason the first one failed.
+Result<platform::SharedLibrary> openLibrary() {
+  Result<platform::SharedLibrary> first = platform::SharedLibrary::open(kLibraryNames[0]);
+  if (first) return first;
+  for (const char* name : std::span(kLibraryNames).subspan(1)) {
+    if (Result<platform::SharedLibrary> other = platform::SharedLibrary::open(name)) return other;
+  }
+  return first;
 }
 
 Result<CurlLibrary> load(const platform::SharedLibrary& lib) {
@@ -31,7 +44,7 @@ Result<CurlLibrary> load(const platform::SharedLibrary& lib) {
                    resolve(lib, "curl_easy_strerror", c.easy_strerror) &&
                    resolve(lib, "curl_slist_append", c.slist_append) &&
                    resolve(lib, "curl_slist_free_all", c.slist_free_all);
-  if (!all) return Error(std::string(kLibraryName) + " lacks a function this program needs");
+  if (!all) return Error("libcurl lacks a function this program needs");
   if (CURLcode rc = c.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK)
     return Error("libcurl could not be initialised: " + std::string(c.easy_strerror(rc)));
   return c;
@@ -43,7 +56,7 @@ Result<const CurlLibrary*> loadCurlLibrary() {
   // Loaded once; a failure is remembered too, so that it is reported the same way every time.
   static const Result<CurlLibrary> loaded = []() -> Result<CurlLibrary> {
     static std::optional<platform::SharedLibrary> library;
-    Result<platform::SharedLibrary> opened = platform::SharedLibrary::open(kLibraryName);
+    Result<platform::SharedLibrary> opened = openLibrary();
     if (!opened) return opened.error();
     library.emplace(std::move(opened).value());
     return load(*library);

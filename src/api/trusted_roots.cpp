@@ -1,13 +1,13 @@
 #include "api/trusted_roots.h"
 
-#include <unistd.h>
+#include "platform/files.h"
 
 namespace skelmar::api {
 
 TrustedRoots TrustedRoots::fromEnvironment(const platform::Environment& env) {
   TrustedRoots roots;
   if (std::string file = platform::firstNonEmpty(env, {"SSL_CERT_FILE"}); !file.empty())
-    roots.caFile = ::access(file.c_str(), R_OK) == 0 ? file : std::string();
+    roots.caFile = platform::isReadableFile(file) ? file : std::string();
   if (std::string dirs = platform::firstNonEmpty(env, {"SSL_CERT_DIR"}); !dirs.empty())
     roots.caPath = dirs;
   return roots;

@@ -73,17 +73,6 @@ std::unique_ptr<Command> makeHelpCommand(const Command& root) {
   return help;
 }
 
-std::unique_ptr<Command> makeCompletionCommand(const Command& root) {
-  auto completion = std::make_unique<Command>("completion");
-  completion->shortText = "Generate the autocompletion script for the specified shell";
-  const std::string name(root.name());
-  completion->longText = "Generate the autocompletion script for " + name +
-                         " for the specified shell.\nSee each sub-command's help for details on "
-                         "how to use the generated script.\n";
-  completion->automatic = true;
-  return completion;
-}
-
 std::string backQuotedList(const std::vector<std::string>& words) {
   std::string list = "[";
   for (std::size_t i = 0; i < words.size(); ++i) {

@@ -17,7 +17,10 @@ void attachAutomaticSwitches(Command& command);
 // or that answers "Unknown help topic [`word`]" and the root's usage block on standard error.
 std::unique_ptr<Command> makeHelpCommand(const Command& root);
 
-// The `completion` command, a group for the shell completion scripts.
+// The `completion` command (completion_command.cpp): a group whose children bash, zsh, fish and
+// powershell each write the completion script of their shell for `root` to standard output.
+// Each takes the switch --no-descriptions (a script that asks for candidates without
+// descriptions) and no positional word.
 std::unique_ptr<Command> makeCompletionCommand(const Command& root);
 
 // The words as a list of back-quoted texts, "[`a` `b`]"; a word that cannot stand between

@@ -11,6 +11,7 @@
 
 #include "commandline/flag.h"
 #include "platform/output.h"
+#include "support/error.h"
 
 namespace skelmar::commandline {
 
@@ -22,6 +23,9 @@ struct Invocation {
   std::vector<std::string> args;  // positional arguments, flags removed, in order
   platform::Output& out;
   platform::Output& err;
+  // Set by a handler that fails the way the framework's own checks fail: the error line and the
+  // usage block on standard error, status 1.
+  std::optional<Error> error;
 };
 
 // Returns the exit status, 0 or 1.
@@ -35,9 +39,18 @@ class Command {
   std::string shortText, longText, version;
   std::vector<std::string> aliases;      // further names that select the command; never listed
   std::optional<std::size_t> exactArgs;  // the exact-count rule; none = any number
-  Handler handler;                       // empty for group commands
+  // The no-arguments rule: a positional word fails with "unknown command "word" for "path"".
+  bool noArgs = false;
+  Handler handler;  // empty for group commands
   bool hidden = false;
-  // Set on the help and completion commands, which the framework attaches for one run only.
+  // The use line in the usage block gets " [flags]" when the command has flags, unless this is
+  // set.
+  bool plainUseLine = false;
+  // The handler gets every word after the command as typed: no flag is parsed, and neither the
+  // help switch nor the argument rules apply.
+  bool rawWords = false;
+  // Set on the help, completion and completion request commands, which the framework attaches
+  // for one run only.
   bool automatic = false;
 
   Command() = default;

@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "commandline/automatic_commands.h"
+#include "commandline/completion_request.h"
 #include "commandline/flag_parser.h"
 #include "commandline/help_text.h"
 #include "commandline/selection.h"
+#include "support/quote.h"
 
 namespace skelmar::commandline {
 namespace {
@@ -33,11 +35,16 @@ void forgetEarlierRun(Command& command) {
 }
 
 // A root with children gets `help` as its last child, then `completion` unless the program has
-// a command of that name.
-void attachAutomaticCommands(Command& root) {
+// a command of that name, then the hidden completion request command when the first command
+// word of this run names it.
+void attachAutomaticCommands(Command& root, const std::vector<std::string>& args) {
   if (root.children().empty()) return;
   root.addCommand(makeHelpCommand(root));
   if (root.findChild("completion") == nullptr) root.addCommand(makeCompletionCommand(root));
+  std::optional<std::size_t> first = findCommandWord(root, args);
+  if (first && isCompletionRequest(args[*first]) && root.findChild(args[*first]) == nullptr) {
+    root.addCommand(makeCompletionRequestCommand(args[*first]));
+  }
 }
 
 // An error line, the command's usage block and an empty line, on standard error.
@@ -61,6 +68,10 @@ std::string missingRequiredFlags(const Command& command) {
 
 int process(Command& command, const std::vector<std::string>& words, platform::Output& out,
             platform::Output& err) {
+  if (command.rawWords && command.handler) {
+    Invocation invocation{command, words, out, err, std::nullopt};
+    return command.handler(invocation) == 0 ? 0 : 1;
+  }
   attachAutomaticSwitches(command);
   Result<std::vector<std::string>> positional = parseFlags(command, words);
   if (!positional) return failWithUsage(command, positional.error(), err);
@@ -77,6 +88,12 @@ int process(Command& command, const std::vector<std::string>& words, platform::O
     out.write(helpText(command));
     return 0;
   }
+  if (command.noArgs && !positional->empty()) {
+    return failWithUsage(command,
+                         Error("unknown command " + quoteText(positional->front()) + " for " +
+                               quoteText(command.path())),
+                         err);
+  }
   if (command.exactArgs && positional->size() != *command.exactArgs) {
     return failWithUsage(command,
                          Error("accepts " + std::to_string(*command.exactArgs) +
@@ -86,8 +103,10 @@ int process(Command& command, const std::vector<std::string>& words, platform::O
   if (std::string missing = missingRequiredFlags(command); !missing.empty()) {
     return failWithUsage(command, Error("required flag(s) \"" + missing + "\" not set"), err);
   }
-  Invocation invocation{command, std::move(positional).value(), out, err};
-  return command.handler(invocation) == 0 ? 0 : 1;
+  Invocation invocation{command, std::move(positional).value(), out, err, std::nullopt};
+  const int status = command.handler(invocation);
+  if (invocation.error) return failWithUsage(command, *invocation.error, err);
+  return status == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -95,7 +114,7 @@ int process(Command& command, const std::vector<std::string>& words, platform::O
 int execute(Command& root, std::vector<std::string> args, platform::Output& out,
             platform::Output& err) {
   forgetEarlierRun(root);
-  attachAutomaticCommands(root);
+  attachAutomaticCommands(root, args);
   Selection selection = selectCommand(root, std::move(args));
   if (selection.error) {
     err.write("Error: " + selection.error->message() + "\n");

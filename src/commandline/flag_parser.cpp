@@ -29,8 +29,10 @@ std::string quotedLetter(char letter) {
   return quoteChar(text);
 }
 
-// "--name", "--name=value" or "--name value".
-Status parseLong(Command& command, const std::string& word, WordStream& rest) {
+// "--name", "--name=value" or "--name value". A value that is missing because the words end
+// goes to `missing`.
+Status parseLong(Command& command, const std::string& word, WordStream& rest,
+                 std::optional<Error>& missing) {
   std::string_view name = std::string_view(word).substr(2);
   if (name.empty() || name[0] == '-' || name[0] == '=') return Error("bad flag syntax: " + word);
   const std::size_t equals = name.find('=');
@@ -38,12 +40,17 @@ Status parseLong(Command& command, const std::string& word, WordStream& rest) {
   if (flag == nullptr) return Error("unknown flag: --" + std::string(name.substr(0, equals)));
   if (equals != std::string_view::npos) return assignFlagValue(*flag, name.substr(equals + 1));
   if (flag->type == FlagType::Switch) return assignFlagValue(*flag, "true");
-  if (rest.empty()) return Error("flag needs an argument: " + word);
+  if (rest.empty()) {
+    missing = Error("flag needs an argument: " + word);
+    return Status::success();
+  }
   return assignFlagValue(*flag, rest.take());
 }
 
-// "-x", "-x=value", "-xvalue", "-x value" and groups such as "-hv": one letter at a time.
-Status parseShort(Command& command, const std::string& word, WordStream& rest) {
+// "-x", "-x=value", "-xvalue", "-x value" and groups such as "-hv": one letter at a time. A
+// value that is missing because the words end goes to `missing`.
+Status parseShort(Command& command, const std::string& word, WordStream& rest,
+                  std::optional<Error>& missing) {
   std::string_view letters = std::string_view(word).substr(1);
   while (!letters.empty()) {
     const char letter = letters[0];
@@ -66,8 +73,9 @@ Status parseShort(Command& command, const std::string& word, WordStream& rest) {
       assigned = assignFlagValue(*flag, rest.take());
       letters = {};
     } else {
-      return Error("flag needs an argument: " + quotedLetter(letter) + " in -" +
-                   std::string(letters));
+      missing =
+          Error("flag needs an argument: " + quotedLetter(letter) + " in -" + std::string(letters));
+      letters = {};
     }
     if (!assigned) return assigned;
   }
@@ -76,26 +84,35 @@ Status parseShort(Command& command, const std::string& word, WordStream& rest) {
 
 }  // namespace
 
-Result<std::vector<std::string>> parseFlags(Command& command,
-                                            const std::vector<std::string>& words) {
-  std::vector<std::string> positional;
+Result<UnfinishedFlags> parseUnfinishedFlags(Command& command,
+                                             const std::vector<std::string>& words) {
+  UnfinishedFlags read;
   WordStream rest(words);
   while (!rest.empty()) {
     const std::string& word = rest.take();
     if (word.size() < 2 || word[0] != '-') {
-      positional.push_back(word);
+      read.positional.push_back(word);
       continue;
     }
     if (word == "--") {
+      read.endOfFlags = true;
       while (!rest.empty())
-        positional.push_back(rest.take());
+        read.positional.push_back(rest.take());
       break;
     }
-    Status parsed =
-        word[1] == '-' ? parseLong(command, word, rest) : parseShort(command, word, rest);
+    Status parsed = word[1] == '-' ? parseLong(command, word, rest, read.missingValue)
+                                   : parseShort(command, word, rest, read.missingValue);
     if (!parsed) return parsed.error();
   }
-  return positional;
+  return read;
+}
+
+Result<std::vector<std::string>> parseFlags(Command& command,
+                                            const std::vector<std::string>& words) {
+  Result<UnfinishedFlags> read = parseUnfinishedFlags(command, words);
+  if (!read) return read.error();
+  if (read->missingValue) return *read->missingValue;
+  return std::move(read->positional);
 }
 
 }  // namespace skelmar::commandline

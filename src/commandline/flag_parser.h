@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,19 @@ namespace skelmar::commandline {
 // first malformed word, unknown flag, missing or rejected value is the error.
 Result<std::vector<std::string>> parseFlags(Command& command,
                                             const std::vector<std::string>& words);
+
+// What the words of a command line that is still being typed hold for the command.
+struct UnfinishedFlags {
+  std::vector<std::string> positional;
+  // Set when the last word is a flag whose value is still to come ("--limit", "-t", "-ht"):
+  // the error parseFlags reports for it.
+  std::optional<Error> missingValue;
+  bool endOfFlags = false;  // "--" was among the words: every later word is positional
+};
+
+// Reads the words as parseFlags does, except that a value missing after the last word is no
+// error. Malformed words, unknown flags and rejected values are.
+Result<UnfinishedFlags> parseUnfinishedFlags(Command& command,
+                                             const std::vector<std::string>& words);
 
 }  // namespace skelmar::commandline

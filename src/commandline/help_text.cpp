@@ -42,11 +42,14 @@ std::size_t characterCount(std::string_view text) {
 }
 
 // The use line with the parent's path before it and " [flags]" after it when the command has
-// flags and the line does not mention them yet.
+// flags, allows it, and the line does not mention them yet.
 std::string useLine(const Command& command) {
   std::string line = command.use;
   if (command.parent() != nullptr) line = command.parent()->path() + " " + line;
-  if (!command.flags().empty() && line.find("[flags]") == std::string::npos) line += " [flags]";
+  if (!command.flags().empty() && !command.plainUseLine &&
+      line.find("[flags]") == std::string::npos) {
+    line += " [flags]";
+  }
   return line;
 }
 

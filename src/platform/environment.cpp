@@ -1,14 +1,6 @@
 #include "platform/environment.h"
 
-#include <cstdlib>
-
 namespace skelmar::platform {
-
-std::optional<std::string> ProcessEnvironment::get(std::string_view name) const {
-  const char* value = std::getenv(std::string(name).c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
 
 std::optional<std::string> MapEnvironment::get(std::string_view name) const {
   auto it = vars_.find(name);

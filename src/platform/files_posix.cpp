@@ -84,6 +84,10 @@ Result<std::string> readWholeFile(const std::string& path) {
   }
 }
 
+bool isReadableFile(const std::string& path) {
+  return ::access(path.c_str(), R_OK) == 0;
+}
+
 Status createDirectories(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {

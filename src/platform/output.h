@@ -6,13 +6,16 @@
 namespace skelmar::platform {
 
 // Text the program writes: standard output, standard error, or a buffer in tests. Write errors
-// are not reported: output to a closed pipe (`skelmar ... | head -1`) simply goes missing.
+// are not reported as they happen: output to a closed pipe (`skelmar ... | head -1`) simply goes
+// missing. A command whose output is its whole point asks for writeFailure() after a flush().
 class Output {
  public:
   virtual ~Output() = default;
   virtual void write(std::string_view text) = 0;
   // Hands everything written so far to the system.
   virtual void flush() {}
+  // Why text written so far was lost ("write /dev/stdout: broken pipe"); empty when none was.
+  virtual std::string writeFailure() const { return {}; }
   // Whether the text ends up on a terminal (where control characters would act on it).
   virtual bool isTerminal() const { return false; }
 };
@@ -39,12 +42,16 @@ class FileOutput final : public Output {
 
   void write(std::string_view text) override;
   void flush() override;
+  std::string writeFailure() const override { return failure_; }
   bool isTerminal() const override { return terminal_; }
 
  private:
+  void fail(std::string_view reason);
+
   int fd_;
   bool terminal_;
   bool failed_ = false;
+  std::string failure_;
   std::string buffer_;
 };
 

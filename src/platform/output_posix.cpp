@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/output.h"
 
@@ -28,12 +29,22 @@ void FileOutput::flush() {
     ssize_t n = ::write(fd_, rest.data(), rest.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      failed_ = true;
+      fail(std::strerror(errno));
     } else {
       rest.remove_prefix(static_cast<std::size_t>(n));
     }
   }
   buffer_.clear();
+}
+
+void FileOutput::fail(std::string_view reason) {
+  failed_ = true;
+  const char* name = fd_ == 1 ? "/dev/stdout" : fd_ == 2 ? "/dev/stderr" : "output";
+  failure_ = "write " + std::string(name) + ": " + std::string(reason);
+  // Worded as the other messages are: "no space left on device".
+  const std::size_t first = failure_.size() - reason.size();
+  if (first < failure_.size() && failure_[first] >= 'A' && failure_[first] <= 'Z')
+    failure_[first] = static_cast<char>(failure_[first] - 'A' + 'a');
 }
 
 void ignoreBrokenPipes() {

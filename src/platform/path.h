@@ -6,7 +6,7 @@
 
 namespace skelmar::platform {
 
-// The platform's path separator.
+// The platform's path separator: '/', or a backslash on Windows (where '/' separates too).
 char pathSeparator();
 
 // Joins the non-empty elements with the separator and cleans the result lexically: no doubled

@@ -8,6 +8,11 @@ int savedCount = 0;
 char** savedArguments = nullptr;
 }  // namespace
 
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  if (argc < 2) return {};
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 void rememberArguments(int argc, char** argv) {
   savedCount = argc;
   savedArguments = argv;

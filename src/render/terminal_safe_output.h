@@ -22,6 +22,7 @@ class TerminalSafeOutput final : public platform::Output {
   void write(std::string_view text) override;
   // Writes a kept incomplete end as it is (made visible) and flushes `inner`.
   void flush() override;
+  std::string writeFailure() const override { return inner_.writeFailure(); }
   bool isTerminal() const override { return terminal_; }
 
  private:

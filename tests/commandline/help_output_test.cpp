@@ -29,6 +29,7 @@ constexpr const char* kRootHelp =
     "  apikeys      Manage API keys\n"
     "  applications Manage applications\n"
     "  auth         Authenticate with your API key\n"
+    "  completion   Generate the autocompletion script for the specified shell\n"
     "  config       Show current configuration\n"
     "  devices      Manage devices\n"
     "  help         Help about any command\n"
@@ -151,6 +152,7 @@ constexpr const char* kRootUsageWithoutFlags =
     "  apikeys      Manage API keys\n"
     "  applications Manage applications\n"
     "  auth         Authenticate with your API key\n"
+    "  completion   Generate the autocompletion script for the specified shell\n"
     "  config       Show current configuration\n"
     "  devices      Manage devices\n"
     "  help         Help about any command\n"
@@ -261,17 +263,6 @@ TEST_F(CommandlineHelpOutput, RunningTwiceGivesTheSameText) {
   EXPECT_EQ(runCommandLine(*root, {"help", "nosuch"}).err,
             std::string("Unknown help topic [`nosuch`]\n") + kRootUsageWithoutFlags);
   EXPECT_EQ(runCommandLine(*root, {}).out, kRootHelp);
-}
-
-// The completion command of this stage has no shells yet: it is not listed, and typed alone it
-// shows its text.
-TEST_F(CommandlineHelpOutput, CompletionWithoutShellsShowsItsText) {
-  RunResult r = runCommandLine(*root, {"completion"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "Generate the autocompletion script for skelmar for the specified shell.\n"
-            "See each sub-command's help for details on how to use the generated script.\n\n");
-  EXPECT_EQ(r.err, "");
 }
 
 // A `completion` of the program's own replaces the framework's; once it has a runnable child it

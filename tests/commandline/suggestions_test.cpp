@@ -63,8 +63,8 @@ class CommandlineSuggestionList : public ::testing::Test {
 
 TEST_F(CommandlineSuggestionList, ByDistanceOrPrefixInRegistrationOrder) {
   const std::pair<std::string, Words> cases[] = {
-      // completion has no shells yet, so neither listed nor suggested.
-      {"co", {"config"}},
+      // The program's command comes before the framework's, registered last.
+      {"co", {"config", "completion"}},
       {"app", {"applications"}},
       {"Messages", {"messages"}},
       {"MESSAGE", {"messages"}},

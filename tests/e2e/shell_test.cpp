@@ -12,6 +12,7 @@ const std::string kRootUsage =
     "  apikeys      Manage API keys\n"
     "  applications Manage applications\n"
     "  auth         Authenticate with your API key\n"
+    "  completion   Generate the autocompletion script for the specified shell\n"
     "  config       Show current configuration\n"
     "  devices      Manage devices\n"
     "  help         Help about any command\n"
@@ -113,8 +114,8 @@ TEST_F(CliTest, FrameworkErrorsGoToStandardErrorWithStatusOne) {
     std::string err;
   } cases[] = {
       {{"co"},
-       "Error: unknown command \"co\" for \"skelmar\"\n\nDid you mean this?\n\tconfig\n\n"
-       "Run 'skelmar --help' for usage.\n"},
+       "Error: unknown command \"co\" for \"skelmar\"\n\nDid you mean this?\n\tconfig\n"
+       "\tcompletion\n\nRun 'skelmar --help' for usage.\n"},
       {{"Messages"},
        "Error: unknown command \"Messages\" for \"skelmar\"\n\nDid you mean this?\n"
        "\tmessages\n\nRun 'skelmar --help' for usage.\n"},

@@ -47,5 +47,22 @@ TEST_F(CliTest, ClosedStandardOutputKeepsTheExitStatus) {
   EXPECT_EQ(server->requests().size(), 1u);
 }
 
+// A completion script is the command's whole output, so losing it is an error of its own.
+TEST_F(CliTest, CompletionScriptThatCannotBeWrittenFails) {
+  RunOptions closed;
+  closed.stdoutClosed = true;
+  RunResult r = run({"completion", "zsh"}, closed);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "Error: write /dev/stdout: broken pipe\n"
+            "Usage:\n"
+            "  skelmar completion zsh [flags]\n"
+            "\n"
+            "Flags:\n"
+            "  -h, --help              help for zsh\n"
+            "      --no-descriptions   disable completion descriptions\n"
+            "\n");
+}
+
 }  // namespace
 }  // namespace skelmar::testing

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "service/service.h"
+#include "support/error.h"
+
+namespace skelmar::service {
+
+struct CommandLine {
+  ServiceOptions options;
+  bool help = false;
+};
+
+// Reads the arguments after the program name: --host H, --port N (0 to 65535), --data FILE,
+// --api-key KEY (printable ASCII without blanks), each also as --name=value; --help or -h.
+Result<CommandLine> parseCommandLine(std::span<const std::string_view> args);
+
+// The --help text.
+std::string usageText();
+
+}  // namespace skelmar::service

@@ -1,0 +1,56 @@
+#include "commandline/completion_request.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace skelmar::commandline {
+namespace {
+
+Command& rootOf(Command& command) {
+  Command* root = &command;
+  while (root->parent() != nullptr)
+    root = root->parent();
+  return *root;
+}
+
+std::string oneLine(std::string_view text) {
+  std::string line(text.substr(0, text.find_first_of("\r\n")));
+  std::replace(line.begin(), line.end(), '\t', ' ');
+  return line;
+}
+
+}  // namespace
+
+bool isCompletionRequest(std::string_view word) {
+  return word == kCompletionRequest || word == kCompletionRequestNoDesc;
+}
+
+std::unique_ptr<Command> makeCompletionRequestCommand(std::string_view typedName) {
+  auto request = std::make_unique<Command>(std::string(kCompletionRequest) + " [command-line]");
+  request->aliases.emplace_back(kCompletionRequestNoDesc);
+  request->shortText = "Request shell completion choices for the specified command-line";
+  request->hidden = true;
+  request->automatic = true;
+  request->rawWords = true;
+  const bool withDescriptions = typedName != kCompletionRequestNoDesc;
+  request->handler = [withDescriptions](Invocation& invocation) {
+    Completion completion = completeCommandLine(rootOf(invocation.command), invocation.args);
+    invocation.out.write(formatCompletion(completion, withDescriptions));
+    return 0;
+  };
+  return request;
+}
+
+std::string formatCompletion(const Completion& completion, bool withDescriptions) {
+  std::string text;
+  for (const Candidate& candidate : completion.candidates) {
+    text += candidate.value;
+    const std::string description = withDescriptions ? oneLine(candidate.description) : "";
+    if (!description.empty()) text += "\t" + description;
+    text += "\n";
+  }
+  text += completion.filesAllowed ? ":0\n" : ":1\n";
+  return text;
+}
+
+}  // namespace skelmar::commandline
