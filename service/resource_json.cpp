@@ -5,7 +5,7 @@
 namespace skelmar::service {
 
 std::string shortenedToken(std::string_view token) {
-  return std::string(token.substr(0, 8)) + "...";
+  return std::string(token.substr(0, 8));
 }
 
 void appendApiKey(std::string& out, const ApiKey& key, TokenForm form) {

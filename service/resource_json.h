@@ -21,6 +21,8 @@ void appendMessage(std::string& out, const Message& message);
 // With its bindings application_tid and device_tid (null when unbound).
 void appendWebhook(std::string& out, const Webhook& webhook);
 
+// What a listing shows of a token: its first 8 characters, enough to tell keys apart. The client
+// appends "..." itself.
 std::string shortenedToken(std::string_view token);
 
 // A JSON array of the elements, each written by `append(out, element)`.

@@ -119,7 +119,12 @@ TEST_F(LocalServiceTest, RunThroughEveryCommandFamily) {
   std::string keyTid = field(created, "TID");
   std::string token = field(created, "Token");
   ASSERT_FALSE(token.empty());
-  EXPECT_EQ(firstColumn(ok({"apikeys", "list"})).size(), 2u);
+  std::string keys = ok({"apikeys", "list"});
+  EXPECT_EQ(firstColumn(keys).size(), 2u);
+  // The listing shows the start of each token only, never the rest.
+  EXPECT_NE(keys.find(" " + address.key.substr(0, 8) + "...  "), std::string::npos) << keys;
+  EXPECT_EQ(keys.find(address.key.substr(8)), std::string::npos) << keys;
+  EXPECT_EQ(keys.find(token.substr(8)), std::string::npos) << keys;
   auto withSecond = client.Get("/v1/auth/profile", httplib::Headers{{"Token", token}});
   ASSERT_TRUE(withSecond);
   EXPECT_EQ(withSecond->status, 200);

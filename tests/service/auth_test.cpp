@@ -56,8 +56,8 @@ TEST_F(ServiceAuthTest, CreatedKeyIsShownOnceInFullAndWorks) {
     EXPECT_EQ(list.body.find(full), std::string::npos) << "full token listed: " << list.body;
   }
   EXPECT_EQ(list.item(1)["tid"].string(), created["tid"].string());
-  EXPECT_EQ(list.item(1)["token"].string(), token.substr(0, 8) + "...");
-  EXPECT_EQ(list.item(0)["token"].string(), service->apiKey().substr(0, 8) + "...");
+  EXPECT_EQ(list.item(1)["token"].string(), token.substr(0, 8));
+  EXPECT_EQ(list.item(0)["token"].string(), service->apiKey().substr(0, 8));
 }
 
 TEST_F(ServiceAuthTest, DeletedKeyIsRefusedEvenWhenItDeletesItself) {
@@ -91,7 +91,7 @@ TEST_F(ServiceAuthTest, GivenKeyIsTheStartKey) {
   Answer list = get("/v1/apikeys");
   ASSERT_EQ(list.size(), 2u);  // the first start's key is kept in the data file
   EXPECT_EQ(list.item(1)["name"].string(), "local");
-  EXPECT_EQ(list.item(1)["token"].string(), "my-own-k...");
+  EXPECT_EQ(list.item(1)["token"].string(), "my-own-k");
 }
 
 }  // namespace
