@@ -1,5 +1,7 @@
 #include "commandline/completion_template.h"
 
+#include <algorithm>
+
 namespace skelmar::commandline {
 namespace {
 
@@ -21,20 +23,24 @@ std::string fillCompletionTemplate(std::string_view text, std::string_view name,
       {"{{NAME}}", name}, {"{{FUNC}}", func}, {"{{REQUEST}}", request}};
   std::string out;
   out.reserve(text.size() + 256);
+  // Every help text is filled at each start, so the plain stretches are copied whole.
   std::size_t at = 0;
   while (at < text.size()) {
-    bool filled = false;
-    if (text[at] == '{') {
-      for (const auto& [placeholder, value] : fills) {
-        if (text.substr(at).starts_with(placeholder)) {
-          out += value;
-          at += placeholder.size();
-          filled = true;
-          break;
-        }
+    const std::size_t brace = std::min(text.find("{{", at), text.size());
+    out.append(text, at, brace - at);
+    at = brace;
+    if (at == text.size()) break;
+    std::size_t taken = 1;
+    std::string_view value = text.substr(at, 1);
+    for (const auto& [placeholder, fill] : fills) {
+      if (text.substr(at).starts_with(placeholder)) {
+        taken = placeholder.size();
+        value = fill;
+        break;
       }
     }
-    if (!filled) out += text[at++];
+    out += value;
+    at += taken;
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commandline/completion_request.h"
+#include "commandline/completion_template.h"
 #include "sample_tree.h"
 
 namespace skelmar::commandline {
@@ -281,6 +282,22 @@ TEST(CommandlineCompletionScripts, FollowTheRootsName) {
   RunResult r = runCommandLine(root, {"completion", "bash"});
   EXPECT_NE(r.out.find("complete -F _my_tool_completion my-tool\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("skelmar"), std::string::npos);
+}
+
+TEST(CompletionTemplate, FillsPlaceholdersAndKeepsEverythingElse) {
+  const struct {
+    const char* text;
+    const char* name;
+    const char* filled;
+  } cases[] = {
+      {"{{NAME}} {{FUNC}} {{REQUEST}}", "my-tool.2", "my-tool.2 my_tool_2 __complete"},
+      {"_{{FUNC}}_completion() {", "skelmar", "_skelmar_completion() {"},
+      {"${words[@]} {x} {{ {{NAMES}} {{", "s", "${words[@]} {x} {{ {{NAMES}} {{"},
+      {"{{{NAME}}}", "s", "{s}"},
+      {"", "s", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fillCompletionTemplate(c.text, c.name, "__complete"), c.filled) << c.text;
 }
 
 }  // namespace
