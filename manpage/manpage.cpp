@@ -60,8 +60,7 @@ void appendCommand(std::string& out, commandline::Command& command) {
 
 std::string renderManPage(commandline::Command& root) {
   // The framework's own commands are part of what the user can type.
-  if (!root.findChild("help")) root.addCommand(commandline::makeHelpCommand(root));
-  if (!root.findChild("completion")) root.addCommand(commandline::makeCompletionCommand(root));
+  commandline::attachAutomaticCommands(root, {});
 
   std::string name(root.name());
   std::string upper = name;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "support/quote.h"
+
 namespace skelmar::service {
 namespace {
 
@@ -49,7 +51,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string_view> args) {
     }
     std::string_view name = arg.substr(0, arg.find('='));
     if (name != "--host" && name != "--port" && name != "--data" && name != "--api-key") {
-      return Error("unknown argument \"" + std::string(arg) + "\"");
+      return Error("unknown argument " + quoteText(arg));
     }
     std::string_view value;
     if (name.size() < arg.size()) {
@@ -64,8 +66,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string_view> args) {
       line.options.host = value;
     } else if (name == "--port") {
       std::optional<int> port = parsePort(value);
-      if (!port)
-        return Error("--port needs a number from 0 to 65535, not \"" + std::string(value) + "\"");
+      if (!port) return Error("--port needs a number from 0 to 65535, not " + quoteText(value));
       line.options.port = *port;
     } else if (name == "--data") {
       if (value.empty()) return Error("--data needs a file name");

@@ -1,5 +1,6 @@
 #include "commandline/automatic_commands.h"
 
+#include "commandline/completion_request.h"
 #include "commandline/help_text.h"
 #include "commandline/selection.h"
 #include "support/quote.h"
@@ -20,15 +21,8 @@ void attachSwitch(Command& command, std::string name, char letter, std::string h
   command.addFlag(std::move(flag));
 }
 
-Command& rootOf(Command& command) {
-  Command* root = &command;
-  while (root->parent() != nullptr)
-    root = root->parent();
-  return *root;
-}
-
 int showHelpTopic(Invocation& invocation) {
-  Command& root = rootOf(invocation.command);
+  Command& root = invocation.command.root();
   Selection topic = selectCommand(root, invocation.args);
   if (topic.error) {
     invocation.err.write("Unknown help topic " + backQuotedList(invocation.args) + "\n");
@@ -55,6 +49,16 @@ bool canBackQuote(std::string_view text) {
 }
 
 }  // namespace
+
+void attachAutomaticCommands(Command& root, const std::vector<std::string>& args) {
+  if (root.children().empty()) return;
+  root.addCommand(makeHelpCommand(root));
+  if (root.findChild("completion") == nullptr) root.addCommand(makeCompletionCommand(root));
+  std::optional<std::size_t> first = findCommandWord(root, args);
+  if (first && isCompletionRequest(args[*first]) && root.findChild(args[*first]) == nullptr) {
+    root.addCommand(makeCompletionRequestCommand(args[*first]));
+  }
+}
 
 void attachAutomaticSwitches(Command& command) {
   attachSwitch(command, "help", 'h', "help for " + std::string(command.name()));

@@ -8,6 +8,11 @@
 
 namespace skelmar::commandline {
 
+// The commands the framework adds to a root with children, for one run with these words: `help`
+// as its last child, then `completion` unless the program has a command of that name, then the
+// hidden completion request command when the first command word of the run names it.
+void attachAutomaticCommands(Command& root, const std::vector<std::string>& args);
+
 // The help switch (--help, -h, "help for <name>") on every command that is processed or whose
 // help is shown, and the version switch (--version, -v, "version for <name>") on a command with
 // a version text. A flag of that name already there is kept; a letter already taken is left out.

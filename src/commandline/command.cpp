@@ -131,4 +131,11 @@ bool Command::getSwitch(std::string_view name) const {
   return flag != nullptr && flag->type == FlagType::Switch && flag->switchValue;
 }
 
+Command& Command::root() {
+  Command* top = this;
+  while (top->parent_ != nullptr)
+    top = top->parent_;
+  return *top;
+}
+
 }  // namespace skelmar::commandline

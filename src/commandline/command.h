@@ -71,6 +71,8 @@ class Command {
   std::string_view name() const;  // first word of use
   std::string path() const;       // names from the root, single spaces
   Command* parent() const { return parent_; }
+  // The root of the tree this command is in (itself when it has no parent).
+  Command& root();
   const std::vector<std::unique_ptr<Command>>& children() const { return children_; }
   // The child that this word names (name or alias, exact), in registration order.
   Command* findChild(std::string_view word) const;

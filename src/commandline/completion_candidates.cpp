@@ -24,11 +24,6 @@ bool isBelowCompletion(const Command& command) {
   return false;
 }
 
-bool hasListedChildren(const Command& command) {
-  return std::any_of(command.children().begin(), command.children().end(),
-                     [](const std::unique_ptr<Command>& child) { return isListed(*child); });
-}
-
 void addChildren(const Command& command, std::string_view word, std::vector<Candidate>& out) {
   std::vector<const Command*> children;
   for (const std::unique_ptr<Command>& child : command.children()) {

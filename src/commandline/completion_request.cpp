@@ -6,13 +6,6 @@
 namespace skelmar::commandline {
 namespace {
 
-Command& rootOf(Command& command) {
-  Command* root = &command;
-  while (root->parent() != nullptr)
-    root = root->parent();
-  return *root;
-}
-
 std::string oneLine(std::string_view text) {
   std::string line(text.substr(0, text.find_first_of("\r\n")));
   std::replace(line.begin(), line.end(), '\t', ' ');
@@ -34,7 +27,7 @@ std::unique_ptr<Command> makeCompletionRequestCommand(std::string_view typedName
   request->rawWords = true;
   const bool withDescriptions = typedName != kCompletionRequestNoDesc;
   request->handler = [withDescriptions](Invocation& invocation) {
-    Completion completion = completeCommandLine(rootOf(invocation.command), invocation.args);
+    Completion completion = completeCommandLine(invocation.command.root(), invocation.args);
     invocation.out.write(formatCompletion(completion, withDescriptions));
     return 0;
   };

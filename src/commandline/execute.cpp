@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "commandline/automatic_commands.h"
-#include "commandline/completion_request.h"
 #include "commandline/flag_parser.h"
 #include "commandline/help_text.h"
 #include "commandline/selection.h"
@@ -32,19 +31,6 @@ void forgetEarlierRun(Command& command) {
 
   for (const std::unique_ptr<Command>& child : command.children())
     forgetEarlierRun(*child);
-}
-
-// A root with children gets `help` as its last child, then `completion` unless the program has
-// a command of that name, then the hidden completion request command when the first command
-// word of this run names it.
-void attachAutomaticCommands(Command& root, const std::vector<std::string>& args) {
-  if (root.children().empty()) return;
-  root.addCommand(makeHelpCommand(root));
-  if (root.findChild("completion") == nullptr) root.addCommand(makeCompletionCommand(root));
-  std::optional<std::size_t> first = findCommandWord(root, args);
-  if (first && isCompletionRequest(args[*first]) && root.findChild(args[*first]) == nullptr) {
-    root.addCommand(makeCompletionRequestCommand(args[*first]));
-  }
 }
 
 // An error line, the command's usage block and an empty line, on standard error.

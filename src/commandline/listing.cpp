@@ -19,4 +19,9 @@ bool isListed(const Command& command) {
   return isAvailable(command) || command.name() == "help";
 }
 
+bool hasListedChildren(const Command& command) {
+  return std::any_of(command.children().begin(), command.children().end(),
+                     [](const std::unique_ptr<Command>& child) { return isListed(*child); });
+}
+
 }  // namespace skelmar::commandline

@@ -16,4 +16,7 @@ bool hasAvailableChildren(const Command& command);
 // and always when it is named help.
 bool isListed(const Command& command);
 
+// Whether the command has at least one listed child.
+bool hasListedChildren(const Command& command);
+
 }  // namespace skelmar::commandline

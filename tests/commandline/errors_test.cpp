@@ -2,6 +2,7 @@
 // the exit status.
 #include <gtest/gtest.h>
 
+#include "help_texts.h"
 #include "sample_tree.h"
 
 namespace skelmar::commandline {
@@ -11,56 +12,7 @@ using testing::buildSampleTree;
 using testing::Recorder;
 using testing::runCommandLine;
 using testing::RunResult;
-
-constexpr const char* kMessagesGetUsage =
-    "Usage:\n"
-    "  skelmar messages get <tid> [flags]\n"
-    "\n"
-    "Flags:\n"
-    "  -h, --help   help for get\n";
-
-constexpr const char* kConfigSetUsage =
-    "Usage:\n"
-    "  skelmar config set <key> <value> [flags]\n"
-    "\n"
-    "Flags:\n"
-    "  -h, --help   help for set\n";
-
-constexpr const char* kSendUsage =
-    "Usage:\n"
-    "  skelmar send [flags]\n"
-    "\n"
-    "Flags:\n"
-    "  -a, --application string   Application TID\n"
-    "  -d, --device string        Device TID (use 'all' for all devices)\n"
-    "  -h, --help                 help for send\n"
-    "  -m, --message string       Message content (required)\n"
-    "  -t, --title string         Message title (required)\n";
-
-constexpr const char* kMessagesListUsage =
-    "Usage:\n"
-    "  skelmar messages list [flags]\n"
-    "\n"
-    "Flags:\n"
-    "      --device string   Filter by device TID\n"
-    "  -h, --help            help for list\n"
-    "      --limit int       Number of messages to show (default 10)\n"
-    "      --sort string     Sort order (asc or desc) (default \"desc\")\n";
-
-constexpr const char* kMessagesUsage =
-    "Usage:\n"
-    "  skelmar messages [command]\n"
-    "\n"
-    "Available Commands:\n"
-    "  delete      Delete a message\n"
-    "  get         Get a specific message\n"
-    "  list        List all messages\n"
-    "  send        Send a new message/notification\n"
-    "\n"
-    "Flags:\n"
-    "  -h, --help   help for messages\n"
-    "\n"
-    "Use \"skelmar messages [command] --help\" for more information about a command.\n";
+using namespace skelmar::testing;
 
 class CommandlineErrors : public ::testing::Test {
  protected:
@@ -72,7 +24,7 @@ TEST_F(CommandlineErrors, ProcessingErrorsPrintTheUsageBlockAndAnEmptyLine) {
   const struct {
     std::vector<std::string> args;
     std::string message;
-    const char* usage;
+    std::string usage;
   } cases[] = {
       {{"messages", "get"}, "accepts 1 arg(s), received 0", kMessagesGetUsage},
       {{"messages", "get", "a", "b"}, "accepts 1 arg(s), received 2", kMessagesGetUsage},

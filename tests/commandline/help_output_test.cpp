@@ -3,6 +3,7 @@
 
 #include "commandline/command.h"
 #include "commandline/help_text.h"
+#include "help_texts.h"
 #include "sample_tree.h"
 
 namespace skelmar::commandline {
@@ -12,80 +13,14 @@ using testing::buildSampleTree;
 using testing::Recorder;
 using testing::runCommandLine;
 using testing::RunResult;
+using namespace skelmar::testing;
 
-constexpr const char* kRootHelp =
-    "Skelmar CLI is a command-line interface for the Skelmar API.\n"
-    "It allows you to send notifications, manage applications, devices, webhooks, and API keys.\n"
-    "\n"
-    "Get started by authenticating with your API key:\n"
-    "  skelmar auth <your-api-key>\n"
-    "\n"
-    "For more information, visit: https://skelmar.example/docs/cli\n"
-    "\n"
-    "Usage:\n"
-    "  skelmar [command]\n"
-    "\n"
-    "Available Commands:\n"
-    "  apikeys      Manage API keys\n"
-    "  applications Manage applications\n"
-    "  auth         Authenticate with your API key\n"
-    "  completion   Generate the autocompletion script for the specified shell\n"
-    "  config       Show current configuration\n"
-    "  devices      Manage devices\n"
-    "  help         Help about any command\n"
-    "  logout       Remove stored API key\n"
-    "  messages     Manage messages\n"
-    "  profile      Show your profile information\n"
-    "  send         Quick send a notification (shortcut for 'messages send')\n"
-    "  webhooks     Manage webhooks\n"
-    "\n"
-    "Flags:\n"
-    "  -h, --help      help for skelmar\n"
-    "  -v, --version   version for skelmar\n"
-    "\n"
-    "Use \"skelmar [command] --help\" for more information about a command.\n";
-
-constexpr const char* kMessagesHelp =
-    "Manage messages\n"
-    "\n"
-    "Usage:\n"
-    "  skelmar messages [command]\n"
-    "\n"
-    "Available Commands:\n"
-    "  delete      Delete a message\n"
-    "  get         Get a specific message\n"
-    "  list        List all messages\n"
-    "  send        Send a new message/notification\n"
-    "\n"
-    "Flags:\n"
-    "  -h, --help   help for messages\n"
-    "\n"
-    "Use \"skelmar messages [command] --help\" for more information about a command.\n";
-
-constexpr const char* kMessagesListHelp =
-    "List all messages\n"
-    "\n"
-    "Usage:\n"
-    "  skelmar messages list [flags]\n"
-    "\n"
-    "Flags:\n"
-    "      --device string   Filter by device TID\n"
-    "  -h, --help            help for list\n"
-    "      --limit int       Number of messages to show (default 10)\n"
-    "      --sort string     Sort order (asc or desc) (default \"desc\")\n";
-
-constexpr const char* kSendHelp =
-    "Quick send a notification (shortcut for 'messages send')\n"
-    "\n"
-    "Usage:\n"
-    "  skelmar send [flags]\n"
-    "\n"
-    "Flags:\n"
-    "  -a, --application string   Application TID\n"
-    "  -d, --device string        Device TID (use 'all' for all devices)\n"
-    "  -h, --help                 help for send\n"
-    "  -m, --message string       Message content (required)\n"
-    "  -t, --title string         Message title (required)\n";
+const std::string kRootHelp = rootHelp("https://skelmar.example");
+const std::string kMessagesHelp = "Manage messages\n\n" + kMessagesUsage;
+const std::string kMessagesListHelp = "List all messages\n\n" + kMessagesListUsage;
+const std::string kSendHelp =
+    "Quick send a notification (shortcut for 'messages send')\n\n" + kSendUsage;
+const std::string kMessagesGetHelp = "Get a specific message\n\n" + kMessagesGetUsage;
 
 constexpr const char* kConfigHelp =
     "Show current configuration\n"
@@ -133,37 +68,8 @@ constexpr const char* kApplicationsCreateHelp =
     "  -h, --help           help for create\n"
     "  -n, --name string    Application name\n";
 
-constexpr const char* kMessagesGetHelp =
-    "Get a specific message\n"
-    "\n"
-    "Usage:\n"
-    "  skelmar messages get <tid> [flags]\n"
-    "\n"
-    "Flags:\n"
-    "  -h, --help   help for get\n";
-
 // The usage block after an unmatched help topic: the root was not processed, so it has no
 // switches and no "Flags:" section.
-constexpr const char* kRootUsageWithoutFlags =
-    "Usage:\n"
-    "  skelmar [command]\n"
-    "\n"
-    "Available Commands:\n"
-    "  apikeys      Manage API keys\n"
-    "  applications Manage applications\n"
-    "  auth         Authenticate with your API key\n"
-    "  completion   Generate the autocompletion script for the specified shell\n"
-    "  config       Show current configuration\n"
-    "  devices      Manage devices\n"
-    "  help         Help about any command\n"
-    "  logout       Remove stored API key\n"
-    "  messages     Manage messages\n"
-    "  profile      Show your profile information\n"
-    "  send         Quick send a notification (shortcut for 'messages send')\n"
-    "  webhooks     Manage webhooks\n"
-    "\n"
-    "Use \"skelmar [command] --help\" for more information about a command.\n";
-
 constexpr const char* kHelpCommandHelp =
     "Help provides help for any command in the application.\n"
     "Simply type skelmar help [path to command] for full details.\n"
@@ -176,7 +82,7 @@ constexpr const char* kHelpCommandHelp =
 
 struct HelpCase {
   std::vector<std::string> args;
-  const char* want;
+  std::string want;
 };
 
 class CommandlineHelpOutput : public ::testing::Test {

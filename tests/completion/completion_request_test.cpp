@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "completion/child_process.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace skelmar::testing {
@@ -36,7 +36,7 @@ class CompletionRequest : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     env.push_back("HOME=" + home.str());
     env.push_back("PATH=/usr/bin:/bin");
-    return runChild(argv, env, home.path());
+    return runChild(argv, env, {.workingDirectory = home.path()});
   }
 
   TempDir home;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "completion/child_process.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace skelmar::testing {
@@ -160,7 +160,7 @@ class ShellCompletion : public ::testing::Test {
     env.push_back("HOME=" + home.string());
     env.push_back("PATH=" + bin.string() + ":/usr/local/bin:/usr/bin:/bin");
     env.push_back("TERM=dumb");
-    ChildResult r = runChild(argv, env, work);
+    ChildResult r = runChild(argv, env, {.workingDirectory = work});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     return lines(r.out);

@@ -1,32 +1,22 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace skelmar::testing {
 
-struct RunOptions {
+// How the program runs: the streams, working directory and limits of any child process, and
+// the environment besides PATH.
+struct RunOptions : ChildOptions {
   // Variables besides HOME and PATH (the child gets nothing else of the test's environment).
   std::vector<std::pair<std::string, std::string>> env;
-  bool homeUnset = false;         // run without HOME
-  bool stdoutIsTerminal = false;  // standard output on a pseudo-terminal (raw mode)
-  bool stdoutClosed = false;      // standard output a pipe whose reading end is already closed
-  std::string workingDirectory;   // empty: the test's own
-  // The largest file the program may write, in bytes (0: no limit); a larger write fails with
-  // "File too large".
-  unsigned long fileSizeLimit = 0;
-  // Called once the program has started, with its process ID.
-  std::function<void(pid_t)> whileRunning;
+  bool homeUnset = false;  // run without HOME
 };
 
-struct RunResult {
-  int status = -1;  // exit status; -1 when the program did not exit normally
-  std::string out, err;
-};
+using RunResult = ChildResult;
 
 // Runs the skelmar binary of this build with the arguments and a HOME of the caller's choice,
 // standard input empty, and gives what it printed on each stream and its exit status.

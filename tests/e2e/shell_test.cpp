@@ -1,70 +1,11 @@
 // What the command line itself prints (help, version, errors), through the real program.
+#include "commandline/help_texts.h"
 #include "e2e/cli_fixture.h"
 
 namespace skelmar::testing {
 namespace {
 
-const std::string kRootUsage =
-    "Usage:\n"
-    "  skelmar [command]\n"
-    "\n"
-    "Available Commands:\n"
-    "  apikeys      Manage API keys\n"
-    "  applications Manage applications\n"
-    "  auth         Authenticate with your API key\n"
-    "  completion   Generate the autocompletion script for the specified shell\n"
-    "  config       Show current configuration\n"
-    "  devices      Manage devices\n"
-    "  help         Help about any command\n"
-    "  logout       Remove stored API key\n"
-    "  messages     Manage messages\n"
-    "  profile      Show your profile information\n"
-    "  send         Quick send a notification (shortcut for 'messages send')\n"
-    "  webhooks     Manage webhooks\n";
-
-const std::string kRootHelp =
-    "Skelmar CLI is a command-line interface for the Skelmar API.\n"
-    "It allows you to send notifications, manage applications, devices, webhooks, and API keys.\n"
-    "\n"
-    "Get started by authenticating with your API key:\n"
-    "  skelmar auth <your-api-key>\n"
-    "\n"
-    "For more information, visit: " SKELMAR_WEBSITE_URL
-    "/docs/cli\n"
-    "\n" +
-    kRootUsage +
-    "\n"
-    "Flags:\n"
-    "  -h, --help      help for skelmar\n"
-    "  -v, --version   version for skelmar\n"
-    "\n"
-    "Use \"skelmar [command] --help\" for more information about a command.\n";
-
-const std::string kSendUsage =
-    "Usage:\n"
-    "  skelmar send [flags]\n"
-    "\n"
-    "Flags:\n"
-    "  -a, --application string   Application TID\n"
-    "  -d, --device string        Device TID (use 'all' for all devices)\n"
-    "  -h, --help                 help for send\n"
-    "  -m, --message string       Message content (required)\n"
-    "  -t, --title string         Message title (required)\n";
-
-const std::string kMessagesUsage =
-    "Usage:\n"
-    "  skelmar messages [command]\n"
-    "\n"
-    "Available Commands:\n"
-    "  delete      Delete a message\n"
-    "  get         Get a specific message\n"
-    "  list        List all messages\n"
-    "  send        Send a new message/notification\n"
-    "\n"
-    "Flags:\n"
-    "  -h, --help   help for messages\n"
-    "\n"
-    "Use \"skelmar messages [command] --help\" for more information about a command.\n";
+const std::string kRootHelp = rootHelp(SKELMAR_WEBSITE_URL);
 
 // Help, version and their triggers: standard output, status 0, nothing on standard error.
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
@@ -148,8 +89,7 @@ TEST_F(CliTest, UnknownHelpTopicIsReportedOnStandardErrorWithStatusZero) {
   RunResult r = run({"help", "nosuch", "x y"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Unknown help topic [`nosuch` `x y`]\n" + kRootUsage + "\n" +
-                       "Use \"skelmar [command] --help\" for more information about a command.\n");
+  EXPECT_EQ(r.err, "Unknown help topic [`nosuch` `x y`]\n" + kRootUsageWithoutFlags);
 }
 
 }  // namespace

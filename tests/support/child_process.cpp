@@ -1,16 +1,20 @@
-#include "completion/child_process.h"
+#include "support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "platform/file_descriptor.h"
 
@@ -19,13 +23,24 @@ namespace {
 
 using platform::FileDescriptor;
 
-constexpr auto kLimit = std::chrono::seconds(60);
-
 bool makePipe(FileDescriptor& read, FileDescriptor& write) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
   read.reset(fds[0]);
   write.reset(fds[1]);
+  return true;
+}
+
+// A pseudo-terminal in raw mode: the program writes to `write`, the test reads `read`.
+bool makeTerminal(FileDescriptor& read, FileDescriptor& write) {
+  int fds[2];
+  termios raw{};
+  ::cfmakeraw(&raw);
+  if (::openpty(&fds[0], &fds[1], nullptr, &raw, nullptr) != 0) return false;
+  read.reset(fds[0]);
+  write.reset(fds[1]);
+  ::fcntl(read.get(), F_SETFD, FD_CLOEXEC);
+  ::fcntl(write.get(), F_SETFD, FD_CLOEXEC);
   return true;
 }
 
@@ -37,12 +52,12 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return p;
 }
 
-// Reads both pipes until each is closed or the time is up; gives whether both were closed.
-bool drain(FileDescriptor& out, FileDescriptor& err, ChildResult& result) {
-  const auto until = std::chrono::steady_clock::now() + kLimit;
-  pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
+// Reads both descriptors until each reaches its end (or, for a terminal, fails once the
+// program's side is closed) or the time is up; gives whether both ended.
+bool drain(int outFd, int errFd, ChildResult& result, std::chrono::steady_clock::time_point until) {
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
-  int open = 2;
+  int open = outFd >= 0 ? 2 : 1;
   while (open > 0 && std::chrono::steady_clock::now() < until) {
     if (::poll(fds, 2, 100) < 0 && errno != EINTR) return false;
     for (int i = 0; i < 2; ++i) {
@@ -63,10 +78,16 @@ bool drain(FileDescriptor& out, FileDescriptor& err, ChildResult& result) {
 }  // namespace
 
 ChildResult runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                     const std::filesystem::path& workingDirectory) {
+                     const ChildOptions& options) {
   ChildResult result;
   FileDescriptor outRead, outWrite, errRead, errWrite;
-  if (!makePipe(outRead, outWrite) || !makePipe(errRead, errWrite)) return result;
+  const bool streams =
+      (options.stdoutIsTerminal ? makeTerminal(outRead, outWrite) : makePipe(outRead, outWrite)) &&
+      makePipe(errRead, errWrite);
+  if (!streams) {
+    ADD_FAILURE() << "cannot make the streams for " << argv[0];
+    return result;
+  }
   std::vector<std::string> args = argv, vars = env;
   std::vector<char*> argp = pointers(args), envp = pointers(vars);
 
@@ -75,18 +96,36 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::vector<std
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outWrite.get(), 1);
   posix_spawn_file_actions_adddup2(&actions, errWrite.get(), 2);
-  posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+  if (!options.workingDirectory.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
   pid_t pid = -1;
+  // The child inherits the limit, and the ignored SIGXFSZ, so that an oversized write fails with
+  // an error instead of ending the program.
+  rlimit previous{};
+  ::getrlimit(RLIMIT_FSIZE, &previous);
+  if (options.fileSizeLimit != 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited{options.fileSizeLimit, previous.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
   const int rc = ::posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+  if (options.fileSizeLimit != 0) ::setrlimit(RLIMIT_FSIZE, &previous);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    result.err = "cannot start " + argv[0];
+    ADD_FAILURE() << "cannot start " << argv[0];
     return result;
   }
   outWrite.reset();
   errWrite.reset();
-  const bool finished = drain(outRead, errRead, result);
-  if (!finished) ::kill(pid, SIGKILL);
+  if (options.stdoutClosed) outRead.reset();
+  if (options.whileRunning) options.whileRunning(pid);
+
+  const bool finished =
+      drain(outRead.get(), errRead.get(), result, std::chrono::steady_clock::now() + options.limit);
+  if (!finished) {
+    ::kill(pid, SIGKILL);
+    ADD_FAILURE() << argv[0] << " did not finish within " << options.limit.count() << " s";
+  }
   int wstatus = 0;
   while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
   }
