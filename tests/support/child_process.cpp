@@ -88,6 +88,9 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::vector<std
     ADD_FAILURE() << "cannot make the streams for " << argv[0];
     return result;
   }
+  // A closed stdout is closed before the child starts: closed after, the child could write its
+  // first bytes into the pipe while it still had a reader.
+  if (options.stdoutClosed) outRead.reset();
   std::vector<std::string> args = argv, vars = env;
   std::vector<char*> argp = pointers(args), envp = pointers(vars);
 
@@ -117,7 +120,6 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::vector<std
   }
   outWrite.reset();
   errWrite.reset();
-  if (options.stdoutClosed) outRead.reset();
   if (options.whileRunning) options.whileRunning(pid);
 
   const bool finished =
