@@ -20,7 +20,7 @@ void check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::string redacted = redactPassword(text);
+  std::string redacted = redactPasswords(text);
 
   skelmar::Result<Url> url = parseUrl(text);
   if (!url) return 0;

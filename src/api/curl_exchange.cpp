@@ -1,7 +1,9 @@
 #include "api/curl_exchange.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <new>
 
 namespace skelmar::api {
@@ -11,6 +13,13 @@ using Clock = std::chrono::steady_clock;
 
 bool isRedirectStatus(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::string_view trimmedValue(std::string_view s) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  const std::size_t begin = s.find_first_not_of(kBlanks);
+  if (begin == std::string_view::npos) return {};
+  return s.substr(begin, s.find_last_not_of(kBlanks) - begin + 1);
 }
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -28,7 +37,10 @@ struct HopState {
   ExchangeResult* result = nullptr;
   int blockStatus = 0;  // status of the header block being received
   bool hasLocation = false;
+  bool encoded = false;  // the block names a Content-Encoding other than identity
   bool reserved = false;
+  std::size_t maxBody = 0;
+  Clock::time_point deadline{};
   std::chrono::milliseconds tlsLimit{0};
   bool tlsStarted = false;
   Clock::time_point tlsStart{};
@@ -49,6 +61,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
       status = status * 10 + (line[i] - '0');
     st->blockStatus = status;
     st->hasLocation = false;
+    st->encoded = false;
   } else if (line == "\r\n" || line == "\n") {
     if (st->blockStatus >= 200) {
       st->result->gotHeaders = true;
@@ -57,28 +70,60 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
   } else if (startsWithNoCase(line, "location:")) {
     std::string_view value = line.substr(9);
     st->hasLocation = value.find_first_not_of(" \t\r\n") != std::string_view::npos;
+  } else if (startsWithNoCase(line, "content-encoding:")) {
+    std::string_view value = trimmedValue(line.substr(17));
+    st->encoded = st->encoded || (!value.empty() && !startsWithNoCase(value, "identity"));
   }
   return size * count;
 }
 
+// What a write callback returns to make libcurl end the transfer with CURLE_WRITE_ERROR.
+#ifdef CURL_WRITEFUNC_ERROR
+constexpr std::size_t kWriteFailed = CURL_WRITEFUNC_ERROR;
+#else
+constexpr std::size_t kWriteFailed = 0xFFFFFFFF;
+#endif
+
+// Takes the next piece of the (decoded) body. libcurl may inflate a small compressed reply into
+// a great many calls without looking at its own clock, so the deadline and the size cap are both
+// checked here.
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* st = static_cast<HopState*>(user);
   const std::size_t n = size * count;
+  if (Clock::now() >= st->deadline) {
+    st->result->deadlinePassed = true;
+    return kWriteFailed;
+  }
   if (st->discardsBody()) return n;
+  std::string& body = st->result->body;
   try {
     if (!st->reserved) {
       st->reserved = true;
       curl_off_t length = -1;
-      // Announced lengths only guide the first allocation; a lying server gets at most 1 GiB.
-      if (st->lib->easy_getinfo(st->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
-              CURLE_OK &&
-          length > 0)
-        st->result->body.reserve(static_cast<std::size_t>(std::min<curl_off_t>(length, 1 << 30)));
+      if (st->lib->easy_getinfo(st->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) !=
+          CURLE_OK)
+        length = -1;
+      // An unencoded body announced larger than the cap cannot fit; a compressed one may inflate
+      // to anything, so its length only guides the first allocation, never beyond the cap.
+      if (length > 0 && !st->encoded && static_cast<std::uint64_t>(length) > st->maxBody) {
+        st->result->tooLarge = true;
+        return kWriteFailed;
+      }
+      if (length > 0)
+        body.reserve(std::bit_ceil(static_cast<std::size_t>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(length), st->maxBody))));
     }
-    st->result->body.append(data, n);
+    if (n > st->maxBody - body.size()) {
+      st->result->tooLarge = true;
+      return kWriteFailed;
+    }
+    // Capacities stay powers of two, so that the last doubling before a body of the cap's size
+    // copies half of it, and the peak stays near the cap.
+    if (body.size() + n > body.capacity()) body.reserve(std::bit_ceil(body.size() + n));
+    body.append(data, n);
   } catch (const std::bad_alloc&) {
     st->result->outOfMemory = true;
-    return 0;  // ends the transfer with a write error
+    return kWriteFailed;
   }
   return n;
 }
@@ -126,6 +171,8 @@ ExchangeResult CurlSession::perform(const Exchange& ex) {
   CURL* h = easy_.get();
   HopState st{.lib = lib_, .easy = h, .result = &result};
   st.tlsLimit = ex.tlsHandshakeLimit;
+  st.maxBody = ex.maxBodyBytes;
+  st.deadline = ex.deadline;
   char errorText[CURL_ERROR_SIZE] = {};
 
   CurlHeaderList headers(lib_);
@@ -147,6 +194,7 @@ ExchangeResult CurlSession::perform(const Exchange& ex) {
   set(h, CURLOPT_NOSIGNAL, 1L);
   set(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
   set(h, CURLOPT_ACCEPT_ENCODING, "gzip");
+  set(h, CURLOPT_USERAGENT, ex.userAgent.c_str());
   set(h, CURLOPT_TIMEOUT_MS, millisecondsLeft(ex.deadline));
   set(h, CURLOPT_CONNECTTIMEOUT_MS,
       std::min(millisecondsLeft(ex.deadline), static_cast<long>(ex.connectLimit.count())));

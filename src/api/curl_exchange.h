@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ struct Exchange {
   std::chrono::steady_clock::time_point deadline;  // for the whole exchange
   std::chrono::milliseconds connectLimit{0};
   std::chrono::milliseconds tlsHandshakeLimit{0};
+  std::size_t maxBodyBytes = 0;  // the decoded body; a larger one ends the exchange
+  std::string userAgent;
 };
 
 struct ExchangeResult {
@@ -29,6 +32,8 @@ struct ExchangeResult {
   bool gotHeaders = false;  // a final (not 1xx) header block arrived
   bool tlsTimedOut = false;
   bool outOfMemory = false;
+  bool tooLarge = false;        // the body grew, or was announced to grow, past maxBodyBytes
+  bool deadlinePassed = false;  // the deadline passed while the body was arriving
   int status = 0;
   std::string location;  // the redirect target libcurl resolved, if the reply names one
   std::string body;      // empty for a reply that redirects

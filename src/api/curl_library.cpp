@@ -10,10 +10,17 @@ namespace {
 
 // The file names the system's libcurl goes by, tried in this order. On Windows, curl's own
 // builds call it libcurl-x64.dll and most other builds libcurl.dll.
+// When none loads, the error says what to install.
 #ifdef _WIN32
 constexpr const char* kLibraryNames[] = {"libcurl-x64.dll", "libcurl.dll"};
+constexpr const char* kInstallHint =
+    "libcurl, the HTTP library this program uses, could not be loaded; put libcurl-x64.dll "
+    "(from curl for Windows) next to skelmar.exe or in a folder on PATH";
 #else
 constexpr const char* kLibraryNames[] = {"libcurl.so.4"};
+constexpr const char* kInstallHint =
+    "libcurl, the HTTP library this program uses, could not be loaded; install the package "
+    "that provides libcurl.so.4 (libcurl4 on Debian and Ubuntu)";
 #endif
 
 template <class Fn>
@@ -57,7 +64,7 @@ Result<const CurlLibrary*> loadCurlLibrary() {
   static const Result<CurlLibrary> loaded = []() -> Result<CurlLibrary> {
     static std::optional<platform::SharedLibrary> library;
     Result<platform::SharedLibrary> opened = openLibrary();
-    if (!opened) return opened.error();
+    if (!opened) return Error::wrap(kInstallHint, opened.error());
     library.emplace(std::move(opened).value());
     return load(*library);
   }();

@@ -32,6 +32,28 @@ std::string describeDuration(std::chrono::milliseconds d) {
   return std::to_string(d.count()) + " milliseconds";
 }
 
+// "256 MiB", "64 KiB" or "1000 bytes": the reply cap as a reader would write it.
+std::string describeSize(std::size_t bytes) {
+  if (bytes != 0 && bytes % (1 << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes != 0 && bytes % (1 << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+constexpr std::string_view kUserAgent = "skelmar/" SKELMAR_VERSION;
+
+constexpr const char* kTrustHint =
+    "the trusted certificates are the system's, or those that SSL_CERT_FILE (a bundle file) and "
+    "SSL_CERT_DIR (certificate directories) name";
+
+// The line libcurl sends as one header. libcurl drops a "Name: value" line whose value is empty
+// or blank (it reads that as "remove the header"), but sends "Name;" as the header with an empty
+// value; blanks around a value are not part of it on the wire anyway.
+std::string headerLine(std::string_view name, std::string_view value) {
+  if (value.find_first_not_of(" \t") == std::string_view::npos)
+    return std::string(name) + ";";
+  return std::string(name) + ": " + std::string(value);
+}
+
 // Control characters in a header value would end the header line early and let the value
 // inject headers of its own; a tab is allowed.
 bool isSendableHeaderValue(std::string_view value) {
@@ -50,9 +72,15 @@ class Exchanger {
   HttpResult run();
 
  private:
-  HttpError noReply(std::string_view url, std::string description) const {
-    return {HttpError::Stage::NoReply, Error(methodWord(request_.method) + " " +
-                                             quoteText(redactPassword(url)) + ": " + description)};
+  // Every text of a failure goes through redactPasswords: libcurl's own descriptions quote proxy
+  // and request URLs as given, passwords included.
+  HttpError noReply(std::string_view url, std::string_view description) const {
+    return {HttpError::Stage::NoReply,
+            Error(methodWord(request_.method) + " " + quoteText(redactPasswords(url)) + ": " +
+                  redactPasswords(description))};
+  }
+  static HttpError readingBody(std::string_view description) {
+    return {HttpError::Stage::ReadingBody, Error(redactPasswords(description))};
   }
 
   const HttpRequest& request_;
@@ -80,8 +108,12 @@ HttpResult Exchanger::run() {
   for (int redirects = 0;; ++redirects) {
     Result<Url> url = redirects == 0 ? first : parseUrl(urlText);
     if (!url) return noReply(urlText, url.error().message());
-    if (!url->opaque.empty() || (url->scheme != "http" && url->scheme != "https"))
-      return noReply(urlText, "unsupported protocol scheme " + quoteText(url->scheme));
+    if (!url->opaque.empty() || (url->scheme != "http" && url->scheme != "https")) {
+      std::string why = "unsupported protocol scheme " + quoteText(url->scheme);
+      // "localhost:8080" reads as the scheme "localhost"; say what the base URL lacks.
+      if (redirects == 0) why += ": the base URL needs to begin with http:// or https://";
+      return noReply(urlText, why);
+    }
     if (url->host.empty()) return noReply(urlText, "no host in request URL");
     // Once a redirect leaves the first origin the key stays behind, also on the way back.
     sendToken = sendToken && sameOrigin(*url, *first);
@@ -102,7 +134,7 @@ HttpResult Exchanger::run() {
     ex.method = method;
     ex.body = body;
     for (const auto& [name, value] : request_.headers)
-      if (sendToken || name != kTokenHeader) ex.headerLines.push_back(name + ": " + value);
+      if (sendToken || name != kTokenHeader) ex.headerLines.push_back(headerLine(name, value));
     // libcurl adds these two on its own; the service gets neither.
     ex.headerLines.push_back("Accept:");
     ex.headerLines.push_back("Expect:");
@@ -111,21 +143,30 @@ HttpResult Exchanger::run() {
     ex.deadline = deadline_;
     ex.connectLimit = limits_.connect;
     ex.tlsHandshakeLimit = limits_.tlsHandshake;
+    ex.maxBodyBytes = limits_.maxReplyBytes;
+    ex.userAgent = kUserAgent;
 
     ExchangeResult r = session->perform(ex);
     const bool followable = !r.location.empty();
     if (r.code != CURLE_OK && !(r.gotHeaders && followable)) {
       std::string why = r.description;
-      if (r.outOfMemory)
+      if (r.tooLarge)
+        why = "reply larger than " + describeSize(limits_.maxReplyBytes);
+      else if (r.outOfMemory)
         why = "out of memory while reading the reply";
       else if (r.tlsTimedOut)
         why = "TLS handshake did not finish within " + describeDuration(limits_.tlsHandshake);
-      else if (r.code == CURLE_OPERATION_TIMEDOUT && Clock::now() + kDeadlineSlack >= deadline_)
+      else if (r.deadlinePassed ||
+               (r.code == CURLE_OPERATION_TIMEDOUT && Clock::now() + kDeadlineSlack >= deadline_))
         why = "the time limit of " + describeDuration(limits_.total) +
               (r.gotHeaders ? " ran out while the reply's body was being read"
                             : " ran out before the reply's headers arrived");
+      else if (r.code == CURLE_PEER_FAILED_VERIFICATION)
+        why = "the server's certificate could not be verified (" + why + "); " + kTrustHint;
+      else if (r.code == CURLE_SSL_CACERT_BADFILE)
+        why = "the trusted certificates could not be loaded (" + why + "); " + kTrustHint;
       if (!r.gotHeaders) return noReply(urlText, why);
-      return HttpError{HttpError::Stage::ReadingBody, Error(why)};
+      return readingBody(why);
     }
     if (!followable) return HttpResponse{r.status, std::move(r.body)};
 

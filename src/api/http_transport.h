@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,12 +38,16 @@ struct HttpError {
 
 using HttpResult = std::variant<HttpResponse, HttpError>;
 
-// The time limits of one exchange.
+// The largest reply body the client takes, decoded, as the build sets it.
+inline constexpr std::size_t kMaxReplyBytes = std::size_t{SKELMAR_MAX_REPLY_MIB} << 20;
+
+// The time limits of one exchange, and how large its reply may grow.
 struct TransportLimits {
   std::chrono::milliseconds total{30000};         // from the start until the last body byte,
                                                   // redirects included
   std::chrono::milliseconds connect{30000};       // setting up one connection
   std::chrono::milliseconds tlsHandshake{10000};  // one TLS handshake
+  std::size_t maxReplyBytes = kMaxReplyBytes;     // the decoded body; a larger one fails
 };
 
 // One request/response exchange over HTTP(S), redirects followed. Injected into the client, so

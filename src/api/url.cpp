@@ -322,7 +322,7 @@ Status parseWithoutFragment(std::string_view text, Url& url) {
 }
 
 Error parseError(std::string_view text, const Error& reason) {
-  return Error::wrap("parse " + quoteText(redactPassword(text)), reason);
+  return Error::wrap("parse " + quoteText(redactPasswords(text)), reason);
 }
 
 std::string_view withoutLeadingZeros(std::string_view port) {
@@ -509,22 +509,47 @@ std::string requestUrl(const Url& url) {
   return out;
 }
 
-std::string redactPassword(std::string_view urlText) {
-  // Read from the text alone, so that a URL that does not parse hides its password too.
-  std::size_t start = 0;
-  if (Result<SchemeSplit> split = splitScheme(urlText); split && !split->scheme.empty())
-    start = split->scheme.size() + 1;
-  if (urlText.substr(start, 2) != "//") return std::string(urlText);
-  start += 2;
-  const std::string_view authority =
-      urlText.substr(start, urlText.find_first_of("/?#", start) - start);
-  const std::size_t at = authority.rfind('@');
-  if (at == npos) return std::string(urlText);
-  const std::size_t colon = authority.substr(0, at).find(':');
-  if (colon == npos) return std::string(urlText);
-  std::string out(urlText.substr(0, start + colon));
-  out += ":***";
-  out += urlText.substr(start + at);
+namespace {
+
+bool followsDoubleSlash(std::string_view text, std::size_t pos) {
+  return pos >= 2 && text.substr(pos - 2, 2) == "//";
+}
+
+// Where an authority ("user:password@host") may begin in free text: after "//", or where a word
+// begins (a URL without a scheme).
+bool startsToken(std::string_view text, std::size_t pos) {
+  if (pos == 0 || followsDoubleSlash(text, pos)) return true;
+  return isOneOf(static_cast<unsigned char>(text[pos - 1]), " \t\r\n\"'`(<");
+}
+
+// The end of the authority-like token that begins at `pos`. After "//" the sub-delimiters
+// (quotes, parentheses) may belong to a password; a word ends at them.
+std::size_t tokenEnd(std::string_view text, std::size_t pos) {
+  const std::size_t end = text.find_first_of(
+      followsDoubleSlash(text, pos) ? " \t\r\n\"`<>/?#" : " \t\r\n\"'`()<>/?#", pos);
+  return end == npos ? text.size() : end;
+}
+
+}  // namespace
+
+std::string redactPasswords(std::string_view text) {
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    if (!startsToken(text, pos)) continue;
+    const std::size_t end = tokenEnd(text, pos);
+    const std::string_view token = text.substr(pos, end - pos);
+    // The last '@' ends the userinfo, the first ':' before it ends the user name.
+    const std::size_t at = token.rfind('@');
+    const std::size_t colon = at == npos ? npos : token.substr(0, at).find(':');
+    if (colon != npos) {
+      out += text.substr(copied, pos + colon + 1 - copied);
+      out += "***";
+      copied = pos + at;
+    }
+    if (end > pos) pos = end - 1;
+  }
+  out += text.substr(copied);
   return out;
 }
 
@@ -534,6 +559,10 @@ bool sameOrigin(const Url& a, const Url& b) {
 }
 
 std::string escapePathSegment(std::string_view s) {
+  // "." and ".." would stand for this folder and the one above, which servers and proxies fold
+  // into another path; encoded they stay a segment of their own.
+  if (s == ".") return "%2E";
+  if (s == "..") return "%2E%2E";
   return escapeUnreserved(s);
 }
 std::string escapeQueryValue(std::string_view s) {

@@ -48,15 +48,18 @@ std::string requestUrl(const Url& url);
 // '%' and non-ASCII bytes percent-encoded.
 std::string schemeAndAuthority(const Url& url);
 
-// The URL text with a password in it shown as "***" (user:***@host); the text unchanged when it
-// holds no password (user@host stays) or does not parse.
-std::string redactPassword(std::string_view urlText);
+// The text with every password of a URL's userinfo shown as "***" (user:***@host), whether the
+// URL parses or not, stands alone or sits inside a longer text (such as libcurl's "Unsupported
+// proxy syntax in 'http://u:***@h:99999'"), and whether it has a scheme ("u:***@h:8080") or
+// not. A user without a password (user@host) and an '@' in a path, query or fragment stay.
+std::string redactPasswords(std::string_view text);
 
 // Scheme, host name and port (default port filled in, leading zeros ignored) are all equal.
 bool sameOrigin(const Url& a, const Url& b);
 
 // Percent-encoding of one path segment or one query value: every byte but the unreserved ones
-// (ALPHA DIGIT - . _ ~) becomes %XX with upper-case hex digits.
+// (ALPHA DIGIT - . _ ~) becomes %XX with upper-case hex digits. A segment that is "." or ".."
+// is written "%2E" or "%2E%2E".
 std::string escapePathSegment(std::string_view s);
 std::string escapeQueryValue(std::string_view s);
 

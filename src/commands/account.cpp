@@ -1,5 +1,6 @@
 #include "commands/account.h"
 
+#include "api/url.h"
 #include "commands/outcome.h"
 #include "commands/resource_views.h"
 #include "platform/process_arguments.h"
@@ -68,7 +69,8 @@ std::string maskedKey(std::string_view key) {
 int configCommand(App& app, commandline::Invocation& in) {
   render::writeDetailTitle(in.out, "Current Configuration:");
   in.out.write("  Config Path:  " + config::getConfigPath(app.env) + "\n");
-  in.out.write("  API URL:      " + app.config.BaseURL + "\n");
+  // A password inside the base URL is not shown.
+  in.out.write("  API URL:      " + api::redactPasswords(app.config.BaseURL) + "\n");
   if (app.config.APIKey.empty())
     in.out.write("  API Key:      (not set)\n");
   else

@@ -177,7 +177,7 @@ std::unique_ptr<Command> buildCommandTree(App& app) {
   rootCmd->use = "skelmar";
   rootCmd->shortText = "Skelmar CLI - Manage your notifications from command line";
   rootCmd->longText = kRootLongText;
-  rootCmd->version = "1.0.0";
+  rootCmd->version = SKELMAR_VERSION;  // the project version the build sets
   for (const CommandRow& row : commandRows())
     findByPath(*rootCmd, row.parent)->addCommand(makeCommand(row, app));
   return rootCmd;

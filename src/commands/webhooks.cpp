@@ -1,5 +1,6 @@
 #include "commands/webhooks.h"
 
+#include "api/url.h"
 #include "commands/resource_views.h"
 
 namespace skelmar::commands {
@@ -33,8 +34,8 @@ int webhooksCreateCommand(App& app, commandline::Invocation& in) {
   json::TextObject body{{"name", cmd.getString("name")}, {"message", cmd.getString("message")}};
   setIfGiven(body, "application_tid", cmd.getString("application"));
   setIfGiven(body, "device_tid", cmd.getString("device"));
-  // The base URL is shown exactly as configured.
-  const std::string address = app.config.BaseURL + "/wh/";
+  // The base URL is shown as configured, but for a password in it.
+  const std::string address = api::redactPasswords(app.config.BaseURL) + "/wh/";
   const Field fields[] = {{"  TID:  ", "tid"}, {"  Name: ", "name"}, {"  URL:  ", "url", address}};
   return createResource(app, in.out, "/v1/webhooks", body, "\u2713 Webhook created successfully!",
                         fields)

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "support/gzip.h"
 #include "support/silent_server.h"
 #include "support/temp_dir.h"
 #include "support/test_certificates.h"
@@ -145,11 +146,15 @@ TEST_F(ClientTest, MalformedBaseUrlsFailBeforeAnythingIsSent) {
   struct Case {
     std::string base, message;
   } cases[] = {
-      {"example.com", R"(request failed: Get "example.com/v1/x": unsupported protocol scheme "")"},
+      {"example.com",
+       R"(request failed: Get "example.com/v1/x": unsupported protocol scheme "": the base URL )"
+       "needs to begin with http:// or https://"},
       {"localhost:1",
-       R"(request failed: Get "localhost:1/v1/x": unsupported protocol scheme "localhost")"},
+       R"(request failed: Get "localhost:1/v1/x": unsupported protocol scheme "localhost": the )"
+       "base URL needs to begin with http:// or https://"},
       {"ftp://127.0.0.1",
-       R"(request failed: Get "ftp://127.0.0.1/v1/x": unsupported protocol scheme "ftp")"},
+       R"(request failed: Get "ftp://127.0.0.1/v1/x": unsupported protocol scheme "ftp": the )"
+       "base URL needs to begin with http:// or https://"},
       {"http://exa mple.com", "failed to create request: "},
       {"http://example.com\n", "failed to create request: "},
       {"http:///no-host", R"(request failed: Get "http:///no-host/v1/x": no host in request URL)"},
@@ -172,6 +177,57 @@ TEST_F(ClientTest, KeyWithLineBreakIsRefusedWithoutShowingIt) {
   config.APIKey = "with\ttab";
   server->setDefault(Reply{200, {}, "ok"});
   EXPECT_TRUE(request("GET", "/v1/x").ok());
+}
+
+// libcurl leaves out a header whose value is empty or blank unless it is written "Name;".
+TEST_F(ClientTest, BlankKeyStillSendsTheTokenHeader) {
+  useServer();
+  server->setDefault(Reply{200, {}, "{}"});
+  for (const char* key : {" ", "\t", "  \t ", " k "}) {
+    config.APIKey = key;
+    ASSERT_TRUE(request("GET", "/v1/x").ok()) << "[" << key << "]";
+    const auto got = server->requests().back();
+    EXPECT_EQ(got.headerCount("Token"), 1u) << "[" << key << "]";
+    // Blanks around a value are not part of it on the wire.
+    EXPECT_EQ(got.header("Token"), std::string_view(key) == " k " ? "k" : "") << "[" << key << "]";
+  }
+}
+
+TEST_F(ClientTest, EveryRequestNamesTheProgramAsUserAgent) {
+  useServer();
+  server->on("/from", Reply{302, {{"Location", "/to"}}, ""});
+  server->on("/to", Reply{200, {}, "{}"});
+  ASSERT_TRUE(request("GET", "/from").ok());
+  auto got = server->requests();
+  ASSERT_EQ(got.size(), 2u);
+  for (const auto& r : got) {
+    EXPECT_EQ(r.headerCount("User-Agent"), 1u);
+    EXPECT_TRUE(r.header("User-Agent").value_or("").starts_with("skelmar/"));
+  }
+}
+
+// A password in the proxy or the base URL never shows, wherever libcurl or the URL parser
+// puts the address.
+TEST_F(ClientTest, PasswordsNeverShowInErrors) {
+  struct Case {
+    std::string base, proxy, shows;
+  } cases[] = {
+      {"http://skelmar.test", "http://u:PW1@host:99999", "'http://u:***@host:99999'"},
+      {"http://skelmar.test", "u:PW1@host:99999", "'http://u:***@host:99999'"},
+      {"http://skelmar.test", "http://u:PW1@h\x01", "invalid proxy address \"http://u:***@h"},
+      {"http://skelmar.test", "socks5://u:PW1@127.0.0.1:1", ""},
+      {"u:PW1@localhost:8080", "", "\"u:***@localhost:8080/v1/x\""},
+      {"http://u:PW1@exa mple.com", "", "\"http://u:***@exa mple.com/v1/x\""},
+      {"http://u:PW1@127.0.0.1:1", "", "\"http://u:***@127.0.0.1:1/v1/x\""},
+  };
+  for (const Case& c : cases) {
+    config.BaseURL = c.base;
+    env = platform::MapEnvironment{};
+    if (!c.proxy.empty()) env.set("HTTP_PROXY", c.proxy);
+    std::string message = error("GET", "/v1/x");
+    EXPECT_EQ(message.find("PW1"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.shows), std::string::npos) << message;
+  }
 }
 
 TEST_F(ClientTest, TheClientReadsTheConfigAtEachCall) {
@@ -366,6 +422,80 @@ TEST_F(ClientTest, SlowHeadersAndSlowOrCutBodiesFailAtTheirStage) {
   EXPECT_TRUE(error("GET", "/cut").starts_with("failed to read response: "));
 }
 
+// The cap counts decoded bytes, whatever the server announces or compresses.
+TEST_F(ClientTest, RepliesLargerThanTheCapFail) {
+  useServer();
+  limits.maxReplyBytes = 64 << 10;
+  const std::string tooLarge = "failed to read response: reply larger than 64 KiB";
+  const std::string zeros(4096, '\0');
+  struct Case {
+    std::string name;
+    Reply reply;
+    std::string result;  // the body, or the error
+  } cases[] = {
+      {"exactly the cap", Reply{.body = std::string(64 << 10, 'a')}, std::string(64 << 10, 'a')},
+      {"compressed, the cap inflated", Reply{.body = std::string(64 << 10, 'b'), .gzip = true},
+       std::string(64 << 10, 'b')},
+      {"a byte more", Reply{.body = std::string((64 << 10) + 1, 'a')}, tooLarge},
+      {"compressed, a byte more inflated",
+       Reply{.body = std::string((64 << 10) + 1, 'b'), .gzip = true}, tooLarge},
+      {"endless", Reply{.endless = zeros}, tooLarge},
+      {"endless gzip", Reply{.gzip = true, .endless = zeros}, tooLarge},
+      // Announced as larger and never sent whole: it fails at the first byte, not at the deadline.
+      {"announced",
+       Reply{.headers = {{"Content-Length", "1000000000000"}},
+             .pauseBetweenChunks = 50ms,
+             .endless = "x"},
+       tooLarge},
+      {"announced a byte more",
+       Reply{.headers = {{"Content-Length", std::to_string((64 << 10) + 1)}},
+             .pauseBetweenChunks = 50ms,
+             .endless = "x"},
+       tooLarge},
+  };
+  for (const Case& c : cases) {
+    server->on("/v1/x", c.reply);
+    const auto start = std::chrono::steady_clock::now();
+    Result<std::string> r = request("GET", "/v1/x");
+    EXPECT_EQ(r.ok() ? r.value() : r.error().message(), c.result) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4000ms) << c.name;
+  }
+}
+
+// A compressed body may announce more bytes than the cap and still inflate to no more than it:
+// incompressible data grows a little in gzip.
+TEST_F(ClientTest, CompressedLengthAboveTheCapIsNoFault) {
+  useServer();
+  limits.maxReplyBytes = 4096;
+  std::string text;
+  unsigned state = 12345;
+  while (text.size() < 4096) {
+    state = state * 1103515245 + 12345;
+    text += static_cast<char>(state >> 16);
+  }
+  ASSERT_GT(testing::gzipCompress(text).size(), 4096u);
+  server->on("/v1/x", Reply{.body = text, .gzip = true});
+  Result<std::string> r = request("GET", "/v1/x");
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  EXPECT_EQ(*r, text);
+}
+
+TEST_F(ClientTest, EndlessSlowBodiesEndAtTheDeadline) {
+  useServer();
+  limits.total = 800ms;
+  const std::string timedOut =
+      "failed to read response: the time limit of 800 milliseconds ran out while the reply's "
+      "body was being read";
+  for (bool gzip : {false, true}) {
+    server->on("/v1/x", Reply{.gzip = gzip,
+                              .pauseBetweenChunks = 20ms,
+                              .endless = std::string(16 << 10, 'e')});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(error("GET", "/v1/x"), timedOut) << gzip;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1800ms) << gzip;
+  }
+}
+
 class ClientTlsTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
@@ -397,9 +527,12 @@ TEST_F(ClientTlsTest, RejectsAServerTheSystemDoesNotTrust) {
     if (!file.empty()) env.set("SSL_CERT_FILE", file);
     Result<std::string> r = get();
     ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(
-        r.error().message().starts_with("request failed: Get \"" + server->baseUrl() + "/v1/x\": "))
+    EXPECT_TRUE(r.error().message().starts_with(
+        "request failed: Get \"" + server->baseUrl() +
+        "/v1/x\": the server's certificate could not be verified (SSL certificate problem: "))
         << r.error().message();
+    EXPECT_NE(r.error().message().find("SSL_CERT_FILE"), std::string::npos);
+    EXPECT_NE(r.error().message().find("SSL_CERT_DIR"), std::string::npos);
   }
   EXPECT_EQ(server->requests().size(), 0u);
 }

@@ -181,7 +181,7 @@ TEST(UrlRequestUrl, EscapesWhatACallerPutInTheParts) {
   EXPECT_EQ(requestUrl(url), "http://h/a%20b%3Fc?q=1%232%01");
 }
 
-TEST(UrlRedactPassword, HidesOnlyAPassword) {
+TEST(UrlRedactPasswords, HidesOnlyPasswords) {
   struct Case {
     std::string in, out;
   } cases[] = {
@@ -196,9 +196,21 @@ TEST(UrlRedactPassword, HidesOnlyAPassword) {
       {"https://u:p@a b/", "https://u:***@a b/"},  // hidden although it does not parse
       {"https://u:p@h:x/", "https://u:***@h:x/"},
       {"", ""},
+      // Without a scheme, and inside longer texts such as libcurl's own.
+      {"u:PW@localhost:8080/v1/x", "u:***@localhost:8080/v1/x"},
+      {"Unsupported proxy syntax in 'http://u:PW@host:99999'",
+       "Unsupported proxy syntax in 'http://u:***@host:99999'"},
+      {R"(Get "u:p@h/v1": scheme; proxy "socks5://a:b@[::1]:1080" and http://c:d@e)",
+       R"(Get "u:***@h/v1": scheme; proxy "socks5://a:***@[::1]:1080" and http://c:***@e)"},
+      {"parse \"http://u:p@h\n\"", "parse \"http://u:***@h\n\""},
+      {"http://u:***@h/", "http://u:***@h/"},
+      // Quotes and parentheses may be part of a password.
+      {"in 'http://u:p'(x)@h:1'", "in 'http://u:***@h:1'"},
+      // Neither a mail address nor an '@' in a path or query is taken for a password.
+      {"mail ada@example.com, see /v1/a:b@c?q=y:z@w", "mail ada@example.com, see /v1/a:b@c?q=y:z@w"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(redactPassword(c.in), c.out) << c.in;
+    EXPECT_EQ(redactPasswords(c.in), c.out) << c.in;
 }
 
 TEST(UrlSameOrigin, ComparesSchemeHostAndPort) {
@@ -253,12 +265,33 @@ TEST(UrlEscape, EncodesAllButUnreservedBytes) {
       {"100%", "100%25"},
       {"a b+c", "a%20b%2Bc"},
       {"caf\xC3\xA9", "caf%C3%A9"},
-      {"..", ".."},
+      {"...", "..."},
       {std::string("\x00\x7F\xFF", 3), "%00%7F%FF"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(escapePathSegment(c.in), c.out) << c.out;
     EXPECT_EQ(escapeQueryValue(c.in), c.out) << c.out;
+  }
+}
+
+// "." and ".." as a segment would name the folder itself or its parent; in a query they are
+// plain values.
+TEST(UrlEscape, DotSegmentsStayInTheirSegment) {
+  struct Case {
+    std::string in, segment, query;
+  } cases[] = {
+      {".", "%2E", "."},
+      {"..", "%2E%2E", ".."},
+      {"...", "...", "..."},
+      {"../x", "..%2Fx", "..%2Fx"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(escapePathSegment(c.in), c.segment) << c.in;
+    EXPECT_EQ(escapeQueryValue(c.in), c.query) << c.in;
+    // The request goes out with the segment as written.
+    Result<Url> url = parseUrl("http://h/v1/messages/" + c.segment);
+    ASSERT_TRUE(url.ok()) << c.in;
+    EXPECT_EQ(requestUrl(*url), "http://h/v1/messages/" + c.segment) << c.in;
   }
 }
 

@@ -141,6 +141,12 @@ TEST_F(ResourcesTest, IdentifiersTravelAsOnePathSegment) {
       {{"webhooks", "get", tid}, "/v1/webhooks/" + encoded},
       {{"webhooks", "delete", tid}, "/v1/webhooks/" + encoded},
       {{"apikeys", "delete", tid}, "/v1/apikeys/" + encoded},
+      // Dot segments would name the collection or its parent.
+      {{"messages", "delete", ".."}, "/v1/messages/%2E%2E"},
+      {{"messages", "get", "."}, "/v1/messages/%2E"},
+      {{"devices", "get", ".."}, "/v1/devices/tid/%2E%2E"},
+      {{"webhooks", "delete", "."}, "/v1/webhooks/%2E"},
+      {{"apps", "get", "..."}, "/v1/applications/..."},
   };
   for (const Case& c : cases) {
     RunResult r = runWith(c.args, c.path, Reply{200, {}, "{}"});

@@ -58,6 +58,24 @@ std::string gzipCompress(std::string_view bytes) {
   return out;
 }
 
+EndlessGzip endlessGzip(std::string_view bytes) {
+  ZStream z(ZStream::Mode::kCompress);
+  EndlessGzip out;
+  if (!z.ok()) return out;
+  std::array<char, 16384> buffer;
+  for (std::string* target : {&out.head, &out.piece}) {
+    z.get()->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.get()->avail_in = static_cast<uInt>(bytes.size());
+    do {
+      z.get()->next_out = reinterpret_cast<Bytef*>(buffer.data());
+      z.get()->avail_out = static_cast<uInt>(buffer.size());
+      deflate(z.get(), Z_FULL_FLUSH);
+      target->append(buffer.data(), buffer.size() - z.get()->avail_out);
+    } while (z.get()->avail_out == 0);
+  }
+  return out;
+}
+
 std::optional<std::string> gzipDecompress(std::string_view stream) {
   ZStream z(ZStream::Mode::kDecompress);
   if (!z.ok()) return std::nullopt;

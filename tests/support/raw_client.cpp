@@ -72,6 +72,14 @@ RawClient::Reads RawClient::readUntilClosed(std::chrono::milliseconds idle) {
   }
 }
 
+std::string RawClient::readBytes(std::size_t count, std::chrono::milliseconds idle) {
+  while (pending_.size() < count)
+    if (readOnce(idle) <= 0) break;
+  std::string bytes = pending_.substr(0, count);
+  pending_.erase(0, bytes.size());
+  return bytes;
+}
+
 std::optional<std::string> RawClient::readResponse(bool toHead, std::chrono::milliseconds idle) {
   std::size_t headEnd;
   while ((headEnd = pending_.find("\r\n\r\n")) == std::string::npos)

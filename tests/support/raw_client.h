@@ -31,6 +31,8 @@ class RawClient {
     std::string joined() const;
   };
   Reads readUntilClosed(std::chrono::milliseconds idle = kPatience);
+  // The first `count` bytes that arrive (fewer when the stream ends or `idle` passes first).
+  std::string readBytes(std::size_t count, std::chrono::milliseconds idle = kPatience);
   // One response: the head up to its empty line and as many body bytes as its Content-Length
   // says (none for a reply to HEAD). Nothing when the stream ends first or `idle` passes.
   std::optional<std::string> readResponse(bool toHead = false,

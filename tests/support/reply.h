@@ -34,6 +34,11 @@ struct Reply {
   // pause. The head goes out before the first pause.
   std::chrono::milliseconds pauseBetweenChunks{0};
   std::size_t chunkSize = 0;
+  // A body that never ends, in place of `body`: these bytes over and over (each time after
+  // `pauseBetweenChunks`) until the client goes away or the service stops. No Content-Length is
+  // added (the headers may still name one); with `gzip` it is one endless gzip stream in which
+  // each repetition inflates to these bytes.
+  std::string endless{};
 };
 
 }  // namespace skelmar::testing

@@ -63,7 +63,8 @@ std::string head(const Reply& reply, std::size_t bodySize) {
       "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
   for (const auto& [name, value] : reply.headers)
     out += name + ": " + value + "\r\n";
-  if (statusHasBody(reply.status) && countHeader(reply.headers, "Content-Length") == 0 &&
+  if (statusHasBody(reply.status) && reply.endless.empty() &&
+      countHeader(reply.headers, "Content-Length") == 0 &&
       countHeader(reply.headers, "Transfer-Encoding") == 0)
     out += "Content-Length: " + std::to_string(bodySize) + "\r\n";
   if (reply.gzip && countHeader(reply.headers, "Content-Encoding") == 0)
@@ -77,10 +78,23 @@ bool writeReply(ServerConnection& connection, const Reply& reply, std::string_vi
                 const StopSignal& stop) {
   if (reply.delayBeforeHeaders.count() > 0 && !stop.sleepFor(reply.delayBeforeHeaders))
     return false;
+  bool sendsBody = method != "HEAD" && statusHasBody(reply.status);
+  if (!reply.endless.empty()) {
+    if (!connection.send(head(reply, 0))) return false;
+    if (!sendsBody) return true;
+    EndlessGzip gzip = reply.gzip ? endlessGzip(reply.endless) : EndlessGzip{};
+    std::string_view next = reply.gzip ? gzip.head : reply.endless;
+    for (;;) {
+      if (reply.pauseBetweenChunks.count() > 0 && !stop.sleepFor(reply.pauseBetweenChunks))
+        return false;
+      if (stop.raised() || !connection.send(next)) return false;
+      next = reply.gzip ? gzip.piece : reply.endless;
+    }
+  }
+
   const std::string body = reply.gzip ? gzipCompress(reply.body) : reply.body;
   if (!connection.send(head(reply, body.size()))) return false;
 
-  bool sendsBody = method != "HEAD" && statusHasBody(reply.status);
   std::string_view rest = sendsBody ? std::string_view(body) : std::string_view();
   if (reply.cutAfter) rest = rest.substr(0, std::min(*reply.cutAfter, rest.size()));
   const std::size_t piece = reply.chunkSize > 0 ? reply.chunkSize : rest.size();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <memory>
@@ -236,6 +237,65 @@ TEST_F(TestServerTest, CompressesExactlyWhenTheReplySaysSo) {
   httplib::Result result = http.Get("/gzip");
   ASSERT_TRUE(result) << httplib::to_string(result.error());
   EXPECT_EQ(result->body, json);
+}
+
+// What a piece of a gzip stream inflates to, as far as it goes.
+std::string inflatePrefix(std::string_view stream) {
+  z_stream z{};
+  EXPECT_EQ(inflateInit2(&z, 15 + 16), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+  z.avail_in = static_cast<uInt>(stream.size());
+  std::string out;
+  char buffer[65536];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    rc = inflate(&z, Z_SYNC_FLUSH);
+    out.append(buffer, sizeof buffer - z.avail_out);
+  }
+  EXPECT_EQ(rc, Z_BUF_ERROR) << "the stream ended or broke";
+  inflateEnd(&z);
+  return out;
+}
+
+TEST_F(TestServerTest, EndlessBodiesKeepComingUntilTheServerStops) {
+  const std::string pattern = "0123456789abcdef";
+  server->on("/endless", {.endless = pattern});
+  server->on("/bomb", {.gzip = true, .endless = std::string(1 << 20, '\0')});
+  server->on("/announced", {.headers = {{"Content-Length", "1000000000000"}}, .endless = "x"});
+
+  RawClient client = connect();
+  ASSERT_TRUE(client.send(get("/endless")));
+  std::optional<ParsedResponse> plain = parseResponse(client.readBytes(3 << 20));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(findHeader(plain->headers, "Content-Length"), std::nullopt);
+  ASSERT_GT(plain->body.size(), 2u << 20);
+  std::string expected;
+  while (expected.size() < plain->body.size())
+    expected += pattern;
+  EXPECT_TRUE(plain->body == expected.substr(0, plain->body.size()));
+
+  // 64 KiB of compressed data stand for far more than a mebibyte of zeros.
+  RawClient bombed = connect();
+  ASSERT_TRUE(bombed.send(get("/bomb")));
+  std::optional<ParsedResponse> bomb = parseResponse(bombed.readBytes(64 << 10));
+  ASSERT_TRUE(bomb);
+  EXPECT_EQ(findHeader(bomb->headers, "Content-Encoding"), "gzip");
+  EXPECT_EQ(findHeader(bomb->headers, "Content-Length"), std::nullopt);
+  const std::string inflated = inflatePrefix(bomb->body);
+  EXPECT_GT(inflated.size(), 16u << 20);
+  EXPECT_EQ(inflated.find_first_not_of('\0'), std::string::npos);
+
+  RawClient announced = connect();
+  ASSERT_TRUE(announced.send(get("/announced")));
+  std::optional<ParsedResponse> huge = parseResponse(announced.readBytes(4096));
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(findHeader(huge->headers, "Content-Length"), "1000000000000");
+  EXPECT_EQ(huge->body, std::string(huge->body.size(), 'x'));
+
+  server.reset();  // stops although three replies are still being sent
+  EXPECT_TRUE(client.readUntilClosed(milliseconds(2000)).closed);
 }
 
 TEST_F(TestServerTest, CutAfterClosesTheConnectionInsideTheBody) {
