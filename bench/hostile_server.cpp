@@ -70,7 +70,8 @@ void serve(int fd, const std::string& mode, const std::string& piece) {
     sendAll(fd, std::string_view("\x03\x00\0\0\0\0\0\0\0\0", 10));
   } else {
     if (!sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n")) return;
-    while (sendAll(fd, "x")) std::this_thread::sleep_for(std::chrono::seconds(1));
+    while (sendAll(fd, "x"))
+      std::this_thread::sleep_for(std::chrono::seconds(1));
   }
 }
 

@@ -100,8 +100,7 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
     if (!st->reserved) {
       st->reserved = true;
       curl_off_t length = -1;
-      if (st->lib->easy_getinfo(st->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) !=
-          CURLE_OK)
+      if (st->lib->easy_getinfo(st->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
         length = -1;
       // An unencoded body announced larger than the cap cannot fit; a compressed one may inflate
       // to anything, so its length only guides the first allocation, never beyond the cap.

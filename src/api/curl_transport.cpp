@@ -49,8 +49,7 @@ constexpr const char* kTrustHint =
 // or blank (it reads that as "remove the header"), but sends "Name;" as the header with an empty
 // value; blanks around a value are not part of it on the wire anyway.
 std::string headerLine(std::string_view name, std::string_view value) {
-  if (value.find_first_not_of(" \t") == std::string_view::npos)
-    return std::string(name) + ";";
+  if (value.find_first_not_of(" \t") == std::string_view::npos) return std::string(name) + ";";
   return std::string(name) + ": " + std::string(value);
 }
 

@@ -487,9 +487,9 @@ TEST_F(ClientTest, EndlessSlowBodiesEndAtTheDeadline) {
       "failed to read response: the time limit of 800 milliseconds ran out while the reply's "
       "body was being read";
   for (bool gzip : {false, true}) {
-    server->on("/v1/x", Reply{.gzip = gzip,
-                              .pauseBetweenChunks = 20ms,
-                              .endless = std::string(16 << 10, 'e')});
+    server->on(
+        "/v1/x",
+        Reply{.gzip = gzip, .pauseBetweenChunks = 20ms, .endless = std::string(16 << 10, 'e')});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(error("GET", "/v1/x"), timedOut) << gzip;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1800ms) << gzip;

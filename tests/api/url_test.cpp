@@ -207,7 +207,8 @@ TEST(UrlRedactPasswords, HidesOnlyPasswords) {
       // Quotes and parentheses may be part of a password.
       {"in 'http://u:p'(x)@h:1'", "in 'http://u:***@h:1'"},
       // Neither a mail address nor an '@' in a path or query is taken for a password.
-      {"mail ada@example.com, see /v1/a:b@c?q=y:z@w", "mail ada@example.com, see /v1/a:b@c?q=y:z@w"},
+      {"mail ada@example.com, see /v1/a:b@c?q=y:z@w",
+       "mail ada@example.com, see /v1/a:b@c?q=y:z@w"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(redactPasswords(c.in), c.out) << c.in;

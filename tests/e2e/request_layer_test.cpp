@@ -25,10 +25,9 @@ TEST_F(CliTest, HostileRepliesEndAtTheReplyCap) {
       {"endless body", Reply{.endless = std::string(1 << 16, 'x')}},
       // Each mebibyte of zeros travels as about a kibibyte.
       {"gzip bomb", Reply{.gzip = true, .endless = std::string(1 << 20, '\0')}},
-      {"huge announced length",
-       Reply{.headers = {{"Content-Length", "1000000000000"}},
-             .pauseBetweenChunks = 200ms,
-             .endless = "x"}},
+      {"huge announced length", Reply{.headers = {{"Content-Length", "1000000000000"}},
+                                      .pauseBetweenChunks = 200ms,
+                                      .endless = "x"}},
   };
   for (const Case& c : cases) {
     server->on("/v1/auth/profile", c.reply);
@@ -82,8 +81,7 @@ TEST_F(CliTest, BlankKeyIsSentAsStored) {
 TEST_F(CliTest, PasswordsInAddressesAreNeverShown) {
   writeConfig("k", "https://user:s3cret@example.com/api");
   RunResult shown = run({"config"});
-  EXPECT_NE(shown.out.find("  API URL:      https://user:***@example.com/api\n"),
-            std::string::npos)
+  EXPECT_NE(shown.out.find("  API URL:      https://user:***@example.com/api\n"), std::string::npos)
       << shown.out;
 
   // The webhook address begins with the base URL.
@@ -92,8 +90,8 @@ TEST_F(CliTest, PasswordsInAddressesAreNeverShown) {
   server->on("/v1/webhooks", Reply{201, {}, R"({"tid":"w1","name":"x","url":"u1"})"});
   RunResult created = run({"webhooks", "create", "-n", "x"});
   EXPECT_EQ(created.status, 0) << created.out;
-  EXPECT_TRUE(created.out.ends_with("  URL:  http://user:***@" + server->baseUrl().substr(7) +
-                                    "/wh/u1\n"))
+  EXPECT_TRUE(
+      created.out.ends_with("  URL:  http://user:***@" + server->baseUrl().substr(7) + "/wh/u1\n"))
       << created.out;
 
   struct Case {
