@@ -15,9 +15,9 @@ for mode in ${MODES:-endless bomb huge}; do
   mkdir -p "$HOME/.skelmar"
   printf '{\n  "api_key": "bench-key-0123456789",\n  "base_url": "http://127.0.0.1:%s"\n}' \
     "$(cat "$work/port")" >"$HOME/.skelmar/config.json"
-  /usr/bin/time -f '%e s wall, %M KiB peak' -o "$work/time" "$build/src/skelmar" profile \
-    >"$work/out" 2>&1 || true
-  printf '%-8s %s\n         %s\n' "$mode" "$(cat "$work/time")" "$(head -c 300 "$work/out")"
+  /usr/bin/time -f '%e s wall (%U s user, %S s system), %M KiB peak' -o "$work/time" \
+    "$build/src/skelmar" profile >"$work/out" 2>&1 || true
+  printf '%-8s %s\n         %s\n' "$mode" "$(tail -n 1 "$work/time")" "$(head -c 300 "$work/out")"
   kill "$server"; wait "$server" 2>/dev/null || true
   server=
   : >"$work/port"
