@@ -64,6 +64,13 @@ Status DocumentBuilder::build(std::string_view text) {
   return Scanner<DocumentBuilder>(text, *this).run();
 }
 
+std::size_t DocumentBuilder::buildPrefix(std::string_view text) {
+  std::size_t consumed = text.size();
+  // The text has been checked whole before, so the scan cannot fail.
+  static_cast<void>(Scanner<DocumentBuilder>(text, *this).runPrefix(consumed));
+  return consumed;
+}
+
 void DocumentBuilder::add(Value v) {
   if (frames_.empty()) {
     root_ = v;
@@ -74,13 +81,7 @@ void DocumentBuilder::add(Value v) {
   }
 }
 
-std::size_t DocumentBuilder::nextTopLevelIndex() const {
-  const Frame& top = frames_.front();
-  return (top.isObject ? members_.size() : items_.size()) - top.start;
-}
-
 void DocumentBuilder::open(bool isObject) {
-  if (frames_.size() == 1) topLevelElement_ = nextTopLevelIndex();
   frames_.push_back(Frame{isObject ? members_.size() : items_.size(), key_, isObject});
 }
 
@@ -93,14 +94,7 @@ void DocumentBuilder::boolean(bool b) {
 }
 
 void DocumentBuilder::number(std::string_view text, NumberValue n) {
-  if (n.tooLarge && !firstTooLarge_) {
-    firstTooLarge_ = text;
-    if (frames_.size() == 1) {
-      firstTooLargeElement_ = nextTopLevelIndex();
-    } else if (frames_.size() > 1) {
-      firstTooLargeElement_ = topLevelElement_;
-    }
-  }
+  if (n.tooLarge && !firstTooLarge_) firstTooLarge_ = text;
   add(ValueAccess::number(n.value));
 }
 

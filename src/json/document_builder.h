@@ -17,12 +17,13 @@ namespace skelmar::json::detail {
 // objects are sorted by key then, keeping the later of two members with the same key.
 class DocumentBuilder {
  public:
-  inline static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
   explicit DocumentBuilder(Arena& arena) : arena_(arena) {}
 
   // Scans the whole text into values; gives the first syntax error, if any.
   Status build(std::string_view text);
+  // Scans the one value at the start of the text, which must be there whole; gives where it
+  // ends (white space after it included).
+  std::size_t buildPrefix(std::string_view text);
 
   // The sink's side, called by the scanner.
   void null();
@@ -39,9 +40,6 @@ class DocumentBuilder {
   Value root() const { return root_; }
   // The text of the first number (in text order) too large for a double, if any.
   std::optional<std::string_view> firstTooLarge() const { return firstTooLarge_; }
-  // Which element of the top-level list or object holds that number; kNone when it is the top
-  // level value itself.
-  std::size_t firstTooLargeElement() const { return firstTooLargeElement_; }
 
  private:
   struct Frame {
@@ -52,8 +50,6 @@ class DocumentBuilder {
 
   void add(Value v);
   void open(bool isObject);
-  // The index the next element of the top-level container will have.
-  std::size_t nextTopLevelIndex() const;
 
   Arena& arena_;
   std::vector<Value> items_;     // elements of the open lists, innermost last
@@ -61,9 +57,7 @@ class DocumentBuilder {
   std::vector<Frame> frames_;    // the open containers, innermost last
   std::string_view key_;         // the key of the member whose value comes next
   Value root_;
-  std::size_t topLevelElement_ = kNone;  // the top-level element being built
   std::optional<std::string_view> firstTooLarge_;
-  std::size_t firstTooLargeElement_ = kNone;
 };
 
 }  // namespace skelmar::json::detail
