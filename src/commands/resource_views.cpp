@@ -61,15 +61,17 @@ int listResources(App& app, platform::Output& out, std::string_view path,
     out.write("\n");
     return 0;
   }
-  std::vector<std::string_view> titles;
-  for (const Column& column : columns)
+  std::vector<std::string_view> titles, members;
+  for (const Column& column : columns) {
     titles.push_back(column.title);
-  // The entries are decoded and their cells made once to measure the columns and once more to
-  // write them: a long list is never held as text.
+    members.push_back(column.member);
+  }
+  // The entries are decoded (the members the columns show, no others) and their cells made once
+  // to measure the columns and once more to write them: a long list is never held as text.
   std::vector<std::string> cells(columns.size());
   std::vector<std::string_view> views(columns.size());
   render::printTable(out, titles, [&](auto&& row) {
-    json::ListReply::Reader entries(*reply);
+    json::ListReply::Reader entries(*reply, members);
     json::Value entry;
     while (entries.next(entry)) {
       for (std::size_t i = 0; i < columns.size(); ++i) {

@@ -85,36 +85,67 @@ void DocumentBuilder::open(bool isObject) {
   frames_.push_back(Frame{isObject ? members_.size() : items_.size(), key_, isObject});
 }
 
+bool DocumentBuilder::skipScalar() {
+  if (!skipping_) return false;
+  skipping_ = skipNesting_ != 0;
+  return true;
+}
+
+bool DocumentBuilder::skipOpen() {
+  if (!skipping_) return false;
+  ++skipNesting_;
+  return true;
+}
+
+bool DocumentBuilder::skipClose() {
+  if (!skipping_) return false;
+  skipping_ = --skipNesting_ != 0;
+  return true;
+}
+
 void DocumentBuilder::null() {
+  if (skipScalar()) return;
   add(Value());
 }
 
 void DocumentBuilder::boolean(bool b) {
+  if (skipScalar()) return;
   add(ValueAccess::boolean(b));
 }
 
 void DocumentBuilder::number(std::string_view text, NumberValue n) {
+  if (skipScalar()) return;
   if (n.tooLarge && !firstTooLarge_) firstTooLarge_ = text;
   add(ValueAccess::number(n.value));
 }
 
 void DocumentBuilder::string(std::string_view s, bool inText) {
+  if (skipScalar()) return;
   add(ValueAccess::string(inText ? s.data() : arena_.copy(s), s.size()));
 }
 
 void DocumentBuilder::key(std::string_view s, bool inText) {
+  if (skipping_) return;
+  if (!keep_.empty() && frames_.size() == 1 &&
+      std::find(keep_.begin(), keep_.end(), s) == keep_.end()) {
+    skipping_ = true;
+    return;
+  }
   key_ = inText ? s : std::string_view(arena_.copy(s), s.size());
 }
 
 void DocumentBuilder::beginList() {
+  if (skipOpen()) return;
   open(false);
 }
 
 void DocumentBuilder::beginObject() {
+  if (skipOpen()) return;
   open(true);
 }
 
 void DocumentBuilder::endList() {
+  if (skipClose()) return;
   const Frame frame = frames_.back();
   frames_.pop_back();
   const std::span<const Value> items(items_.data() + frame.start, items_.size() - frame.start);
@@ -125,6 +156,7 @@ void DocumentBuilder::endList() {
 }
 
 void DocumentBuilder::endObject() {
+  if (skipClose()) return;
   const Frame frame = frames_.back();
   frames_.pop_back();
   Member* const first = members_.data() + frame.start;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,10 @@ class DocumentBuilder {
   // Scans the one value at the start of the text, which must be there whole; gives where it
   // ends (white space after it included).
   std::size_t buildPrefix(std::string_view text);
+
+  // Of the members of the top-level object, stores only those whose keys are among `keys` (all
+  // when it is empty); the others are scanned but not stored. The keys must outlive the builder.
+  void keepOnly(std::span<const std::string_view> keys) { keep_ = keys; }
 
   // The sink's side, called by the scanner.
   void null();
@@ -49,6 +54,10 @@ class DocumentBuilder {
   };
 
   void add(Value v);
+  // Whether an event belongs to a member being skipped; ends the skip after its value.
+  bool skipScalar();
+  bool skipOpen();
+  bool skipClose();
   void open(bool isObject);
 
   Arena& arena_;
@@ -57,6 +66,9 @@ class DocumentBuilder {
   std::vector<Frame> frames_;    // the open containers, innermost last
   std::string_view key_;         // the key of the member whose value comes next
   Value root_;
+  std::span<const std::string_view> keep_;
+  bool skipping_ = false;        // inside the value of a member that is not kept
+  std::size_t skipNesting_ = 0;  // containers open inside that value
   std::optional<std::string_view> firstTooLarge_;
 };
 

@@ -89,8 +89,10 @@ Result<ListReply> decodeListReply(std::string body) {
   return reply;
 }
 
-ListReply::Reader::Reader(const ListReply& reply)
-    : text_(reply.text_), at_(reply.first_), left_(reply.size_) {}
+ListReply::Reader::Reader(const ListReply& reply, std::span<const std::string_view> members)
+    : text_(reply.text_), at_(reply.first_), left_(reply.size_) {
+  builder_.keepOnly(members);
+}
 
 bool ListReply::Reader::next(Value& entry) {
   if (left_ == 0) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,9 @@ class ListReply {
   // Reads the entries in their order; any number of readers may read one reply.
   class Reader {
    public:
-    explicit Reader(const ListReply& reply);
+    // An entry holds only the members whose keys are among `members` (all when it is empty);
+    // the keys must outlive the reader.
+    explicit Reader(const ListReply& reply, std::span<const std::string_view> members = {});
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 

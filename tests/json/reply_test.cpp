@@ -62,6 +62,21 @@ TEST(JsonListReply, AcceptsAListOfObjectsAndNulls) {
   EXPECT_EQ(decodeListReply("[null,{}]")->size(), 2u);
 }
 
+TEST(JsonListReply, AReaderCanKeepOnlySomeMembersOfEachEntry) {
+  Result<ListReply> reply =
+      decodeListReply(R"([{"b":{"x":[1,{"a":2}]},"a":1,"c":"z","d":[[]],"e":null},null,)"
+                      R"({"c":{"a":1,"b":[true]},"b":"\u00e9","a":[{"b":false}]},{"x":1}])");
+  ASSERT_TRUE(reply.ok()) << reply.error().message();
+  const std::string_view members[] = {"a", "c"};
+  ListReply::Reader entries(*reply, members);
+  std::string text;
+  Value entry;
+  while (entries.next(entry))
+    text += valueText(entry) + ";";
+  // Only the entries' own members are chosen; whatever a kept member holds stays whole.
+  EXPECT_EQ(text, R"({"a":1,"c":"z"};null;{"a":[{"b":false}],"c":{"a":1,"b":[true]}};{};)");
+}
+
 TEST(JsonListReply, RejectsOtherShapes) {
   const Case cases[] = {
       {"{}", "cannot decode object into a list of objects"},
