@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "json/document.h"
+#include "json/list_reply.h"
 #include "json/reader.h"
 #include "json/writer.h"
 #include "support/utf8.h"
@@ -166,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Result<Document> doc = parse(text);
   EventChecker events;
   const Status read_status = read(text, events);
-  Result<Document> list = decodeListReply(text);
+  Result<ListReply> list = decodeListReply(text);
   Result<Document> object = decodeObjectReply(text);
 
   // One grammar: the event reader fails exactly where parse fails on syntax, with its message.
@@ -194,10 +196,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(object.ok() == (root.isNull() || root.isObject()), "object reply shape");
   }
   if (list.ok()) {
-    const Value root = list->root();
-    check(root.isNull() || root.isList(), "list reply root");
-    for (Value item : root.items())
-      check(item.isObject() || item.isNull(), "list reply entry");
+    // Read one by one, the entries are the elements of the whole document.
+    check(doc.ok(), "a list reply parses");
+    const std::span<const Value> items = doc->root().items();
+    ListReply::Reader entries(*list);
+    Value entry;
+    std::size_t i = 0;
+    while (entries.next(entry)) {
+      check(entry.isObject() || entry.isNull(), "list reply entry");
+      check(i < items.size() && writeChecked(entry) == writeChecked(items[i]), "same entry");
+      ++i;
+    }
+    check(i == items.size() && list->size() == i, "every entry");
   }
   if (object.ok()) {
     check(object->root().isNull() || object->root().isObject(), "object reply root");

@@ -1,4 +1,5 @@
 // skelmar: start-up in its fixed order, then one command.
+#include <new>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,14 @@ int main(int argc, char** argv) {
   platform::FileOutput stderrFile(2);
   render::TerminalSafeOutput out(stdoutFile);
   render::TerminalSafeOutput err(stderrFile);
-  const int status = run(platform::commandLineArguments(argc, argv), out, err);
+  int status = 1;
+  try {
+    status = run(platform::commandLineArguments(argc, argv), out, err);
+  } catch (const std::bad_alloc&) {
+    // Whatever ran out of memory has been released on the way here. Handlers print their
+    // failures on standard output; so does this one.
+    out.write("Error: out of memory\n");
+  }
   out.flush();
   err.flush();
   stdoutFile.flush();

@@ -37,7 +37,7 @@ struct Flag {
 std::string flagDisplayName(const Flag& flag);
 
 // Stores a value typed for the flag and marks it changed, or says why the value is rejected:
-// `invalid argument "abc" for "--limit" flag: strconv.ParseInt: parsing "abc": invalid syntax`.
+// `invalid argument "abc" for "--limit" flag: parsing "abc": invalid syntax`.
 // A switch takes the words the framework reads as true or false ("true", "0", "F", ...).
 Status assignFlagValue(Flag& flag, std::string_view value);
 

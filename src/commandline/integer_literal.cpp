@@ -15,11 +15,11 @@ char lower(char c) {
 }
 
 Error syntaxError(std::string_view text) {
-  return Error("strconv.ParseInt: parsing " + quoteText(text) + ": invalid syntax");
+  return Error("parsing " + quoteText(text) + ": invalid syntax");
 }
 
 Error rangeError(std::string_view text) {
-  return Error("strconv.ParseInt: parsing " + quoteText(text) + ": value out of range");
+  return Error("parsing " + quoteText(text) + ": value out of range");
 }
 
 // Whether the underscores of an unsigned literal (prefix included) stand only between digits or

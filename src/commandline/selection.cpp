@@ -17,10 +17,10 @@ std::optional<std::size_t> findCommandWord(const Command& command,
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word == "--") return std::nullopt;
-    const bool hasValue = word.find('=') != std::string::npos;
-    if (word.starts_with("--") && !hasValue) {
+    if (word.starts_with("--") && word.find('=') == std::string::npos) {
       if (!isSwitch(command.findFlag(std::string_view(word).substr(2)))) ++i;
-    } else if (word.size() == 2 && word[0] == '-' && !hasValue) {
+    } else if (word.size() == 2 && word[0] == '-') {
+      // Any second character, "=" too, is read as a shorthand here.
       if (!isSwitch(command.findShorthand(word[1]))) ++i;
     } else if (!word.empty() && word[0] != '-') {
       return i;

@@ -3,17 +3,19 @@
 namespace skelmar::commands {
 namespace {
 
-using Decoder = Result<json::Document> (*)(std::string);
+template <class Decoded>
+using Decoder = Result<Decoded> (*)(std::string);
 
-std::optional<json::Document> requestAndDecode(App& app, platform::Output& out,
-                                               std::string_view method, std::string_view path,
-                                               const json::TextObject* body, Decoder decode) {
+template <class Decoded>
+std::optional<Decoded> requestAndDecode(App& app, platform::Output& out, std::string_view method,
+                                        std::string_view path, const json::TextObject* body,
+                                        Decoder<Decoded> decode) {
   Result<std::string> reply = app.client.doRequest(method, path, body);
   if (!reply) {
     fail(out, "Error: " + reply.error().message());
     return std::nullopt;
   }
-  Result<json::Document> decoded = decode(std::move(reply).value());
+  Result<Decoded> decoded = decode(std::move(reply).value());
   if (!decoded) {
     fail(out, "Error parsing response: " + decoded.error().message());
     return std::nullopt;
@@ -35,7 +37,7 @@ std::optional<json::Document> requestObject(App& app, platform::Output& out,
   return requestAndDecode(app, out, method, path, body, &json::decodeObjectReply);
 }
 
-std::optional<json::Document> requestList(App& app, platform::Output& out, std::string_view path) {
+std::optional<json::ListReply> requestList(App& app, platform::Output& out, std::string_view path) {
   return requestAndDecode(app, out, "GET", path, nullptr, &json::decodeListReply);
 }
 

@@ -5,6 +5,7 @@
 
 #include "commands/app.h"
 #include "json/document.h"
+#include "json/list_reply.h"
 #include "json/writer.h"
 #include "platform/output.h"
 
@@ -21,6 +22,6 @@ std::optional<json::Document> requestObject(App& app, platform::Output& out,
                                             const json::TextObject* body = nullptr);
 
 // The same for a reply that is a list of objects (null: an empty list).
-std::optional<json::Document> requestList(App& app, platform::Output& out, std::string_view path);
+std::optional<json::ListReply> requestList(App& app, platform::Output& out, std::string_view path);
 
 }  // namespace skelmar::commands

@@ -13,16 +13,22 @@
 namespace skelmar::commands {
 namespace {
 
-std::string cellText(const Column& column, json::Value entry) {
+// Appends the cell of one column for the entry.
+void appendCell(std::string& text, const Column& column, json::Value entry) {
   const json::Value value = entry[column.member];
-  if (column.statusMark) return std::string(render::statusMark(value));
-  std::string text(column.prefix);
-  if (column.shortenTo != 0)
-    text += render::truncate(render::valueText(value), column.shortenTo);
-  else
+  if (column.statusMark) {
+    text += render::statusMark(value);
+    return;
+  }
+  text += column.prefix;
+  if (column.shortenTo != 0) {
+    std::string whole;
+    render::appendValueText(whole, value);
+    text += render::truncate(whole, column.shortenTo);
+  } else {
     render::appendValueText(text, value);
+  }
   text += column.suffix;
-  return text;
 }
 
 void writeFields(platform::Output& out, json::Value object, std::span<const Field> fields) {
@@ -48,27 +54,34 @@ void setIfGiven(json::TextObject& body, std::string_view member, std::string val
 
 int listResources(App& app, platform::Output& out, std::string_view path,
                   std::string_view emptyMessage, std::span<const Column> columns) {
-  std::optional<json::Document> reply = requestList(app, out, path);
+  std::optional<json::ListReply> reply = requestList(app, out, path);
   if (!reply) return 1;
-  const auto entries = reply->root().items();
-  if (entries.empty()) {
+  if (reply->empty()) {
     out.write(emptyMessage);
     out.write("\n");
     return 0;
   }
-  render::Table table(out);
-  std::vector<std::string_view> titles;
-  for (const Column& column : columns)
+  std::vector<std::string_view> titles, members;
+  for (const Column& column : columns) {
     titles.push_back(column.title);
-  table.header(titles);
+    members.push_back(column.member);
+  }
+  // The entries are decoded (the members the columns show, no others) and their cells made once
+  // to measure the columns and once more to write them: a long list is never held as text.
   std::vector<std::string> cells(columns.size());
   std::vector<std::string_view> views(columns.size());
-  for (json::Value entry : entries) {
-    for (std::size_t i = 0; i < columns.size(); ++i)
-      views[i] = cells[i] = cellText(columns[i], entry);
-    table.row(views);
-  }
-  table.flush();
+  render::printTable(out, titles, [&](auto&& row) {
+    json::ListReply::Reader entries(*reply, members);
+    json::Value entry;
+    while (entries.next(entry)) {
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        cells[i].clear();
+        appendCell(cells[i], columns[i], entry);
+        views[i] = cells[i];
+      }
+      row(std::span<const std::string_view>(views));
+    }
+  });
   return 0;
 }
 

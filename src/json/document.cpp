@@ -30,7 +30,7 @@ namespace detail {
 
 class DocumentDecoder {
  public:
-  enum class Shape { Any, Object, ListOfObjects };
+  enum class Shape { Any, Object };
 
   static Result<Document> decode(std::string text, Shape shape) {
     auto storage = std::make_unique<Document::Storage>(std::move(text));
@@ -43,9 +43,8 @@ class DocumentDecoder {
   }
 
  private:
-  // A syntactically valid text can still fail: a number too large for a double counts where the
-  // value is taken, and a value of the wrong kind where the shape asks for another; the first of
-  // them in text order decides. A value of the wrong kind is not looked into.
+  // A syntactically valid text can still fail: on a value of the wrong kind at the top (which is
+  // not looked into), else on a number too large for a double.
   static Status checkShape(const DocumentBuilder& builder, Value root, Shape shape) {
     switch (shape) {
       case Shape::Any:
@@ -53,17 +52,6 @@ class DocumentDecoder {
       case Shape::Object:
         if (!root.isObject() && !root.isNull()) return wrongKind(root, "an object");
         break;
-      case Shape::ListOfObjects: {
-        if (root.isNull()) return Status::success();
-        if (!root.isList()) return wrongKind(root, "a list of objects");
-        const std::span<const Value> items = root.items();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-          if (items[i].isObject() || items[i].isNull()) continue;
-          if (builder.firstTooLarge() && builder.firstTooLargeElement() < i) break;
-          return wrongKind(items[i], "an object");
-        }
-        break;
-      }
     }
     if (builder.firstTooLarge()) {
       return Error("number " + std::string(*builder.firstTooLarge()) +
@@ -88,10 +76,6 @@ Result<Document> parse(std::string text) {
 
 Result<Document> decodeObjectReply(std::string body) {
   return Decoder::decode(std::move(body), Decoder::Shape::Object);
-}
-
-Result<Document> decodeListReply(std::string body) {
-  return Decoder::decode(std::move(body), Decoder::Shape::ListOfObjects);
 }
 
 }  // namespace skelmar::json

@@ -43,10 +43,4 @@ Result<Document> parse(std::string text);
 // null (an absent object: every lookup gives null). Any other kind at the top fails.
 Result<Document> decodeObjectReply(std::string body);
 
-// Decodes a reply that holds a list of objects. The root is that list, each element an object or
-// null (an absent object); or the root is null when the reply is JSON null, which counts as an
-// empty list (root().items() is empty either way). A top-level value that is not an array, or an
-// element that is neither an object nor null, fails.
-Result<Document> decodeListReply(std::string body);
-
 }  // namespace skelmar::json

@@ -64,6 +64,13 @@ Status DocumentBuilder::build(std::string_view text) {
   return Scanner<DocumentBuilder>(text, *this).run();
 }
 
+std::size_t DocumentBuilder::buildPrefix(std::string_view text) {
+  std::size_t consumed = text.size();
+  // The text has been checked whole before, so the scan cannot fail.
+  static_cast<void>(Scanner<DocumentBuilder>(text, *this).runPrefix(consumed));
+  return consumed;
+}
+
 void DocumentBuilder::add(Value v) {
   if (frames_.empty()) {
     root_ = v;
@@ -74,53 +81,71 @@ void DocumentBuilder::add(Value v) {
   }
 }
 
-std::size_t DocumentBuilder::nextTopLevelIndex() const {
-  const Frame& top = frames_.front();
-  return (top.isObject ? members_.size() : items_.size()) - top.start;
-}
-
 void DocumentBuilder::open(bool isObject) {
-  if (frames_.size() == 1) topLevelElement_ = nextTopLevelIndex();
   frames_.push_back(Frame{isObject ? members_.size() : items_.size(), key_, isObject});
 }
 
+bool DocumentBuilder::skipScalar() {
+  if (!skipping_) return false;
+  skipping_ = skipNesting_ != 0;
+  return true;
+}
+
+bool DocumentBuilder::skipOpen() {
+  if (!skipping_) return false;
+  ++skipNesting_;
+  return true;
+}
+
+bool DocumentBuilder::skipClose() {
+  if (!skipping_) return false;
+  skipping_ = --skipNesting_ != 0;
+  return true;
+}
+
 void DocumentBuilder::null() {
+  if (skipScalar()) return;
   add(Value());
 }
 
 void DocumentBuilder::boolean(bool b) {
+  if (skipScalar()) return;
   add(ValueAccess::boolean(b));
 }
 
 void DocumentBuilder::number(std::string_view text, NumberValue n) {
-  if (n.tooLarge && !firstTooLarge_) {
-    firstTooLarge_ = text;
-    if (frames_.size() == 1) {
-      firstTooLargeElement_ = nextTopLevelIndex();
-    } else if (frames_.size() > 1) {
-      firstTooLargeElement_ = topLevelElement_;
-    }
-  }
+  if (skipScalar()) return;
+  if (n.tooLarge && !firstTooLarge_) firstTooLarge_ = text;
   add(ValueAccess::number(n.value));
 }
 
 void DocumentBuilder::string(std::string_view s, bool inText) {
+  if (skipScalar()) return;
   add(ValueAccess::string(inText ? s.data() : arena_.copy(s), s.size()));
 }
 
 void DocumentBuilder::key(std::string_view s, bool inText) {
+  if (skipping_) return;
+  if (!keep_.empty() && frames_.size() == 1 &&
+      std::find(keep_.begin(), keep_.end(), s) == keep_.end()) {
+    skipping_ = true;
+    return;
+  }
   key_ = inText ? s : std::string_view(arena_.copy(s), s.size());
 }
 
 void DocumentBuilder::beginList() {
+  if (skipOpen()) return;
   open(false);
 }
 
 void DocumentBuilder::beginObject() {
+  if (skipOpen()) return;
   open(true);
 }
 
 void DocumentBuilder::endList() {
+  if (skipClose()) return;
   const Frame frame = frames_.back();
   frames_.pop_back();
   const std::span<const Value> items(items_.data() + frame.start, items_.size() - frame.start);
@@ -131,6 +156,7 @@ void DocumentBuilder::endList() {
 }
 
 void DocumentBuilder::endObject() {
+  if (skipClose()) return;
   const Frame frame = frames_.back();
   frames_.pop_back();
   Member* const first = members_.data() + frame.start;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -17,12 +18,17 @@ namespace skelmar::json::detail {
 // objects are sorted by key then, keeping the later of two members with the same key.
 class DocumentBuilder {
  public:
-  inline static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
   explicit DocumentBuilder(Arena& arena) : arena_(arena) {}
 
   // Scans the whole text into values; gives the first syntax error, if any.
   Status build(std::string_view text);
+  // Scans the one value at the start of the text, which must be there whole; gives where it
+  // ends (white space after it included).
+  std::size_t buildPrefix(std::string_view text);
+
+  // Of the members of the top-level object, stores only those whose keys are among `keys` (all
+  // when it is empty); the others are scanned but not stored. The keys must outlive the builder.
+  void keepOnly(std::span<const std::string_view> keys) { keep_ = keys; }
 
   // The sink's side, called by the scanner.
   void null();
@@ -39,9 +45,6 @@ class DocumentBuilder {
   Value root() const { return root_; }
   // The text of the first number (in text order) too large for a double, if any.
   std::optional<std::string_view> firstTooLarge() const { return firstTooLarge_; }
-  // Which element of the top-level list or object holds that number; kNone when it is the top
-  // level value itself.
-  std::size_t firstTooLargeElement() const { return firstTooLargeElement_; }
 
  private:
   struct Frame {
@@ -51,9 +54,11 @@ class DocumentBuilder {
   };
 
   void add(Value v);
+  // Whether an event belongs to a member being skipped; ends the skip after its value.
+  bool skipScalar();
+  bool skipOpen();
+  bool skipClose();
   void open(bool isObject);
-  // The index the next element of the top-level container will have.
-  std::size_t nextTopLevelIndex() const;
 
   Arena& arena_;
   std::vector<Value> items_;     // elements of the open lists, innermost last
@@ -61,9 +66,10 @@ class DocumentBuilder {
   std::vector<Frame> frames_;    // the open containers, innermost last
   std::string_view key_;         // the key of the member whose value comes next
   Value root_;
-  std::size_t topLevelElement_ = kNone;  // the top-level element being built
+  std::span<const std::string_view> keep_;
+  bool skipping_ = false;        // inside the value of a member that is not kept
+  std::size_t skipNesting_ = 0;  // containers open inside that value
   std::optional<std::string_view> firstTooLarge_;
-  std::size_t firstTooLargeElement_ = kNone;
 };
 
 }  // namespace skelmar::json::detail

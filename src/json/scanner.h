@@ -116,6 +116,12 @@ class Scanner {
   // Scans the whole text; gives the first syntax error, if any (the sink has then seen the
   // events up to it).
   Status run();
+  // Scans the value at the start of the text and stops after it and the white space behind it,
+  // whatever follows; `consumed` is then where it stopped.
+  Status runPrefix(std::size_t& consumed) {
+    consumed_ = &consumed;
+    return run();
+  }
 
  private:
   enum class Expect : std::uint8_t { Value, Key, AfterValue };
@@ -151,7 +157,8 @@ class Scanner {
   Sink& sink_;
   std::string decoded_;  // the current string when it needed decoding
   std::optional<Error> error_;
-  bool inObject_[kMaxDepth];  // per open container: object (true) or list (false)
+  std::size_t* consumed_ = nullptr;  // set for runPrefix
+  bool inObject_[kMaxDepth];         // per open container: object (true) or list (false)
 };
 
 template <class Sink>
@@ -162,6 +169,10 @@ Status Scanner<Sink>::run() {
   for (;;) {
     p = skipSpace(p, end_);
     if (expect == Expect::AfterValue && depth == 0) {
+      if (consumed_ != nullptr) {
+        *consumed_ = static_cast<std::size_t>(p - text_.data());
+        return Status::success();
+      }
       if (p != end_) return invalidCharacter(text_, p - text_.data(), "after top-level value");
       return Status::success();
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/output.h"
+#include "render/column_layout.h"
 
 namespace skelmar::render {
 
@@ -17,11 +18,11 @@ namespace skelmar::render {
 // tab (so a line with fewer cells ends the blocks of the columns it lacks). Widths count UTF-8
 // code points, each byte of an invalid sequence as one; display width is not considered.
 //
-// Text is held until flush(), except that a line holding no tab at all (an empty line, or text
-// alone) ends every block, so it and everything before it are written at once; a '\f' also
-// writes everything so far, and is written as a line break. Text between two 0xFF bytes (which
-// valid UTF-8 never holds) is escaped: tabs and line breaks in it are plain characters, and the
-// two 0xFF bytes are written but not counted.
+// Text is held until flush() (see ColumnLayout for how it is lined up), except that a line holding
+// no tab at all (an empty line, or text alone) ends every block, so it and everything before it are
+// written at once; a '\f' also writes everything so far, and is written as a line break. Text
+// between two 0xFF bytes (which valid UTF-8 never holds) is escaped: tabs and line breaks in it are
+// plain characters, and the two 0xFF bytes are written but not counted.
 //
 // The aligner writes its text to `out` and leaves flushing `out` itself to its owner.
 class ColumnAligner {
@@ -35,44 +36,19 @@ class ColumnAligner {
   void flush();
 
  private:
-  struct Cell {
-    std::size_t size;   // bytes of text
-    std::size_t width;  // code points; once the widths are known, the spaces that follow it
-  };
-  // A column block being measured.
-  struct Block {
-    std::size_t firstLine;
-    std::size_t width;
-  };
-
-  void appendText(std::string_view text);
-  std::string_view unfinishedCell() const {
-    return std::string_view(chunks_.back()).substr(cellBegin_);
-  }
-  void endCell();
+  void append(std::string_view text);
   void endLine(bool formFeed);
-  std::size_t lineCount() const { return lineEnds_.size() + 1; }  // the unfinished one too
-  std::size_t lineBegin(std::size_t line) const { return line == 0 ? 0 : lineEnds_[line - 1]; }
-  std::size_t lineEnd(std::size_t line) const {
-    return line < lineEnds_.size() ? lineEnds_[line] : cells_.size();
-  }
-  void computePadding();
-  void closeBlock(std::size_t column, std::size_t endLine);
-  void writeLines();
   void emit(std::string_view text);
-  void reset();
 
   platform::Output& out_;
-  // The held cells' text without the separators, in chunks that grow up to a limit, so that a
-  // long table is never copied to a larger buffer; a cell never spans two chunks.
+  ColumnLayout layout_;
+  // The held text, separators included, in chunks that grow up to a limit, so that a long table
+  // is never copied to a larger buffer; a cell never spans two chunks.
   std::vector<std::string> chunks_;
-  std::vector<Cell> cells_;            // the held, ended cells, line after line
-  std::vector<std::size_t> lineEnds_;  // for each ended line, the index in cells_ past its end
-  std::size_t cellBegin_ = 0;          // where the unfinished cell starts in the last chunk
-  std::size_t cellEscapes_ = 0;        // escaped runs begun in the unfinished cell
-  bool escaped_ = false;               // inside an escaped run
-  std::vector<Block> blocks_;          // open blocks while measuring, one per column
-  std::string pending_;                // output collected while writing the lines
+  std::size_t cellBegin_ = 0;    // where the unfinished cell starts in the last chunk
+  std::size_t lineColumns_ = 0;  // cells ended by a tab in the unfinished line
+  bool escaped_ = false;         // inside an escaped run
+  std::string pending_;          // output collected while writing
 };
 
 }  // namespace skelmar::render

@@ -6,6 +6,7 @@ namespace skelmar::render {
 namespace {
 
 constexpr std::string_view kRule = "\xE2\x94\x80";  // U+2500
+constexpr std::size_t kWriteChunk = 1 << 16;
 
 void appendUpperCase(std::string& out, std::string_view text) {
   for (char c : text)
@@ -19,39 +20,61 @@ void appendUnderline(std::string& out, std::string_view title) {
 
 }  // namespace
 
-Table::Table(platform::Output& out) : aligner_(out) {}
-
-void Table::header(std::span<const std::string_view> titles) {
-  line_.clear();
+Table::Table(platform::Output& out, std::span<const std::string_view> titles) : out_(out) {
   const char* separator = "";
   for (std::string_view title : titles) {
-    line_ += separator;
+    header_ += separator;
     separator = "\t";
-    appendUpperCase(line_, title);
+    appendUpperCase(header_, title);
   }
-  line_ += '\n';
+  header_ += '\n';
   separator = "";
   for (std::string_view title : titles) {
-    line_ += separator;
+    header_ += separator;
     separator = "\t";
-    appendUnderline(line_, title);
+    appendUnderline(header_, title);
   }
-  line_ += '\n';
-  aligner_.write(line_);
+  header_ += '\n';
+  layout_.measure(header_);
 }
 
-void Table::row(std::span<const std::string_view> cells) {
-  bool first = true;
+void Table::takeRow(std::span<const std::string_view> cells) {
+  row_.clear();
+  const char* separator = "";
   for (std::string_view cell : cells) {
-    if (!first) aligner_.write("\t");
-    first = false;
-    aligner_.write(cell);
+    row_ += separator;
+    separator = "\t";
+    row_ += cell;
   }
-  aligner_.write("\n");
+  row_ += '\n';
 }
 
-void Table::flush() {
-  aligner_.flush();
+void Table::measure(std::span<const std::string_view> cells) {
+  takeRow(cells);
+  layout_.measure(row_);
+}
+
+void Table::endMeasure() {
+  layout_.endMeasure();
+  layout_.write(header_, pending_);
+}
+
+void Table::write(std::span<const std::string_view> cells) {
+  takeRow(cells);
+  layout_.write(row_, pending_);
+  emitIfLarge();
+}
+
+void Table::emitIfLarge() {
+  if (pending_.size() < kWriteChunk) return;
+  out_.write(pending_);
+  pending_.clear();
+}
+
+void Table::finish() {
+  if (!pending_.empty()) out_.write(pending_);
+  pending_.clear();
+  layout_.reset();
 }
 
 }  // namespace skelmar::render

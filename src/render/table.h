@@ -1,40 +1,52 @@
 #pragma once
 
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/output.h"
-#include "render/column_aligner.h"
+#include "render/column_layout.h"
 
 namespace skelmar::render {
 
-// A listing: a header row, its underline and one row per entry, aligned in columns by a
-// ColumnAligner on `out`. Nothing is written before flush(), unless a cell holds a line break
-// (see ColumnAligner).
+// A listing on `out`: a header row, its underline and one row per entry, lined up in columns (see
+// ColumnLayout). The rows are given twice, in the same order: once to measure the columns, then
+// again to write them, so that no row is held in between. Use printTable.
 class Table {
  public:
-  explicit Table(platform::Output& out);
+  // The titles (ASCII letters in upper case) separated by tabs, then the underline row: for
+  // each title as many U+2500 as it has characters, separated by tabs.
+  Table(platform::Output& out, std::span<const std::string_view> titles);
 
-  // Writes the titles (ASCII letters in upper case) separated by tabs, then the underline row:
-  // for each title as many U+2500 as it has characters, separated by tabs.
-  void header(std::span<const std::string_view> titles);
-  void header(std::initializer_list<std::string_view> titles) {
-    header(std::span<const std::string_view>(titles.begin(), titles.size()));
-  }
-  // Writes the cells separated by tabs and ending with a line break. Cells are written as given:
-  // a tab or a line break inside one ends a cell or a line there.
-  void row(std::span<const std::string_view> cells);
-  void row(std::initializer_list<std::string_view> cells) {
-    row(std::span<const std::string_view>(cells.begin(), cells.size()));
-  }
-  // Writes the table.
-  void flush();
+  // A row: the cells separated by tabs and ending with a line break. Cells are taken as given: a
+  // tab or a line break inside one ends a cell or a line there.
+  void measure(std::span<const std::string_view> cells);
+  // After the last measured row.
+  void endMeasure();
+  void write(std::span<const std::string_view> cells);
+  // After the last written row.
+  void finish();
 
  private:
-  ColumnAligner aligner_;
-  std::string line_;  // the header and underline rows being built
+  void takeRow(std::span<const std::string_view> cells);
+  void emitIfLarge();
+
+  platform::Output& out_;
+  ColumnLayout layout_;
+  std::string header_;   // the header and underline rows
+  std::string row_;      // the row being taken
+  std::string pending_;  // output not yet written
 };
+
+// Prints a listing: `rows(row)` calls row(cells) for every row in order; it is called twice and
+// must give the same rows both times.
+template <class Rows>
+void printTable(platform::Output& out, std::span<const std::string_view> titles, Rows&& rows) {
+  Table table(out, titles);
+  rows([&table](std::span<const std::string_view> cells) { table.measure(cells); });
+  table.endMeasure();
+  rows([&table](std::span<const std::string_view> cells) { table.write(cells); });
+  table.finish();
+}
 
 }  // namespace skelmar::render

@@ -1,21 +1,27 @@
 #include "support/quote.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "support/utf8.h"
 
 namespace skelmar {
 namespace {
 
-// Characters shown as escapes although they are valid: controls, invisible format characters,
-// separators other than the plain blank, private-use characters and the non-characters.
+// The code points shown as they are: letters, marks, numbers, punctuation, symbols and the ASCII
+// blank. Every other one (controls, format characters, other separators, private use,
+// unassigned code points) is shown as an escape.
+struct Range {
+  char32_t first, last;
+};
+constexpr Range kPrintable[] = {
+#include "support/printable_ranges.inc"
+};
+
 bool isPrintable(char32_t r) {
-  if (r < 0x20 || (r >= 0x7F && r <= 0xA0) || r == 0xAD) return false;
-  if (r < 0x1680) return true;
-  if (r == 0x1680 || (r >= 0x2000 && r <= 0x200F) || (r >= 0x2028 && r <= 0x202F) ||
-      (r >= 0x205F && r <= 0x206F) || r == 0x3000 || r == 0xFEFF || (r >= 0xFFF9 && r <= 0xFFFB))
-    return false;
-  if ((r >= 0xE000 && r <= 0xF8FF) || r >= 0xF0000) return false;
-  if ((r & 0xFFFE) == 0xFFFE || (r >= 0xFDD0 && r <= 0xFDEF)) return false;
-  return true;
+  const auto* it = std::upper_bound(std::begin(kPrintable), std::end(kPrintable), r,
+                                    [](char32_t v, const Range& range) { return v < range.first; });
+  return it != std::begin(kPrintable) && r <= (it - 1)->last;
 }
 
 void appendHex(std::string& out, unsigned long value, int digits) {

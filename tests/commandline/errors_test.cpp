@@ -42,12 +42,10 @@ TEST_F(CommandlineErrors, ProcessingErrorsPrintTheUsageBlockAndAnEmptyLine) {
        "  -m, --message string       Message content (required)\n"
        "  -t, --title string         Message title (required)\n"},
       {{"messages", "list", "--limit", "abc"},
-       "invalid argument \"abc\" for \"--limit\" flag: strconv.ParseInt: parsing \"abc\": "
-       "invalid syntax",
+       "invalid argument \"abc\" for \"--limit\" flag: parsing \"abc\": invalid syntax",
        kMessagesListUsage},
       {{"messages", "list", "--limit=5x"},
-       "invalid argument \"5x\" for \"--limit\" flag: strconv.ParseInt: parsing \"5x\": invalid "
-       "syntax",
+       "invalid argument \"5x\" for \"--limit\" flag: parsing \"5x\": invalid syntax",
        kMessagesListUsage},
       {{"messages", "list", "--limit"}, "flag needs an argument: --limit", kMessagesListUsage},
       {{"messages", "list", "-x"}, "unknown shorthand flag: 'x' in -x", kMessagesListUsage},

@@ -125,10 +125,9 @@ TEST_F(CommandlineFlagSyntax, ErrorsComeWithTheUsageBlockOnStandardError) {
       {{"--=x"}, "bad flag syntax: --=x"},
       {{"--="}, "bad flag syntax: --="},
       {{"--count", "abc"},
-       "invalid argument \"abc\" for \"-c, --count\" flag: strconv.ParseInt: parsing \"abc\": "
-       "invalid syntax"},
+       "invalid argument \"abc\" for \"-c, --count\" flag: parsing \"abc\": invalid syntax"},
       {{"-c9223372036854775808"},
-       "invalid argument \"9223372036854775808\" for \"-c, --count\" flag: strconv.ParseInt: "
+       "invalid argument \"9223372036854775808\" for \"-c, --count\" flag: "
        "parsing \"9223372036854775808\": value out of range"},
       {{"--verbose=maybe"},
        "invalid argument \"maybe\" for \"--verbose\" flag: strconv.ParseBool: parsing \"maybe\": "

@@ -80,6 +80,9 @@ TEST(CommandlineSelection, CommandWordScan) {
       {{"--name=x", "run"}, 1},
       {{"-n=x", "run"}, 1},
       {{"-nx", "run"}, 1},
+      {{"-=", "run"}, std::nullopt},  // a shorthand '=', which takes the next word
+      {{"-=", "run", "go"}, 2},
+      {{"-=x", "run"}, 1},
       {{"-h", "run", "go"}, 2},  // no help switch yet while selecting
       {{"--other", "run", "go"}, 2},
       {{"-", "", "run"}, 2},

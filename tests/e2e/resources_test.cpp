@@ -120,9 +120,14 @@ TEST_F(ResourcesTest, MessagesListSendsItsFiltersAsOneQueryEach) {
   }
   RunResult bad = run({"messages", "list", "--limit", "5x"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_TRUE(bad.err.starts_with("Error: invalid argument \"5x\" for \"--limit\" flag: "))
-      << bad.err;
-  EXPECT_TRUE(bad.err.find("invalid syntax\n") != std::string::npos) << bad.err;
+  EXPECT_EQ(
+      bad.err.substr(0, bad.err.find('\n') + 1),
+      "Error: invalid argument \"5x\" for \"--limit\" flag: parsing \"5x\": invalid syntax\n");
+  RunResult huge = run({"messages", "list", "--limit=-0x8000000000000001"});
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_EQ(huge.err.substr(0, huge.err.find('\n') + 1),
+            "Error: invalid argument \"-0x8000000000000001\" for \"--limit\" flag: parsing "
+            "\"-0x8000000000000001\": value out of range\n");
 }
 
 TEST_F(ResourcesTest, IdentifiersTravelAsOnePathSegment) {

@@ -62,6 +62,10 @@ TEST_F(CliTest, FrameworkErrorsGoToStandardErrorWithStatusOne) {
        "\tmessages\n\nRun 'skelmar --help' for usage.\n"},
       {{"hlep"},
        "Error: unknown command \"hlep\" for \"skelmar\"\nRun 'skelmar --help' for usage.\n"},
+      // Invisible characters in the word show as escapes.
+      {{"x\xd8\x9cy\xf3\xa0\x80\x81"},
+       "Error: unknown command \"x\\u061cy\\U000e0001\" for \"skelmar\"\nRun 'skelmar --help' for "
+       "usage.\n"},
       {{"auth"}, "Error: accepts 1 arg(s), received 0\n" + authUsage},
       {{"auth", "a", "b"}, "Error: accepts 1 arg(s), received 2\n" + authUsage},
       {{"send"}, "Error: required flag(s) \"message\", \"title\" not set\n" + kSendUsage + "\n"},
@@ -72,6 +76,13 @@ TEST_F(CliTest, FrameworkErrorsGoToStandardErrorWithStatusOne) {
       {{"send", "--title"}, "Error: flag needs an argument: --title\n" + kSendUsage + "\n"},
       {{"send", "---x"}, "Error: bad flag syntax: ---x\n" + kSendUsage + "\n"},
       {{"messages", "--version"}, "Error: unknown flag: --version\n" + kMessagesUsage + "\n"},
+      // "-=" is a shorthand '=' that takes the next word as its value, command word or not.
+      {{"-=", "logoutt"},
+       "Error: unknown shorthand flag: '=' in -=\n" + kRootCommandsUsage +
+           "\nFlags:\n  -h, --help      help for skelmar\n  -v, --version   version for skelmar\n" +
+           kRootUsageClosing + "\n"},
+      {{"messages", "-=", "list"},
+       "Error: unknown shorthand flag: '=' in -=\n" + kMessagesUsage + "\n"},
       {{"config", "set", "key"},
        "Error: accepts 2 arg(s), received 1\nUsage:\n  skelmar config set <key> <value> [flags]\n\n"
        "Flags:\n  -h, --help   help for set\n\n"},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "json/document.h"
+#include "json/list_reply.h"
 #include "json/value_text.h"
 
 namespace skelmar::json {
@@ -26,18 +27,54 @@ void expectFails(Result<Document> (*decode)(std::string), const Case& c) {
   EXPECT_EQ(doc.error().message(), c.out) << c.in;
 }
 
+// The entries as one list, read one by one.
+std::string entriesText(const ListReply& reply) {
+  std::string text = "[";
+  ListReply::Reader entries(reply);
+  Value entry;
+  while (entries.next(entry)) {
+    if (text.size() > 1) text += ',';
+    text += valueText(entry);
+  }
+  return text + "]";
+}
+
 TEST(JsonListReply, AcceptsAListOfObjectsAndNulls) {
   const Case cases[] = {
-      {"null", "null"},  // no list at all: no entries
+      {"null", "[]"},  // no list at all: no entries
       {" [ ] ", "[]"},
       {"[null,{}]", "[null,{}]"},
       {R"([{"id":"a","n":1e-400},null,{"id":"b","tags":[1,"x",[]]}])",
        R"([{"id":"a","n":0},null,{"id":"b","tags":[1,"x",[]]}])"},
+      {" \n[ {} ,\tnull , {\"a\" : [ 1 , {\"b\":\"\\u00e9\"} ] }\r] ",
+       "[{},null,{\"a\":[1,{\"b\":\"\u00e9\"}]}]"},
+      {R"([{"k":1,"k":2,"a":null}])", R"([{"a":null,"k":2}])"},
   };
-  for (const Case& c : cases)
-    expectDecodes(decodeListReply, c);
-  EXPECT_TRUE(decodeListReply("null")->root().items().empty());
-  EXPECT_EQ(decodeListReply("[null,{}]")->root().items().size(), 2u);
+  for (const Case& c : cases) {
+    Result<ListReply> reply = decodeListReply(c.in);
+    ASSERT_TRUE(reply.ok()) << c.in << ": " << reply.error().message();
+    EXPECT_EQ(entriesText(*reply), c.out) << c.in;
+    // A second reader reads the same entries again.
+    EXPECT_EQ(entriesText(*reply), c.out) << c.in;
+  }
+  EXPECT_TRUE(decodeListReply("null")->empty());
+  EXPECT_TRUE(decodeListReply("[]")->empty());
+  EXPECT_EQ(decodeListReply("[null,{}]")->size(), 2u);
+}
+
+TEST(JsonListReply, AReaderCanKeepOnlySomeMembersOfEachEntry) {
+  Result<ListReply> reply =
+      decodeListReply(R"([{"b":{"x":[1,{"a":2}]},"a":1,"c":"z","d":[[]],"e":null},null,)"
+                      R"({"c":{"a":1,"b":[true]},"b":"\u00e9","a":[{"b":false}]},{"x":1}])");
+  ASSERT_TRUE(reply.ok()) << reply.error().message();
+  const std::string_view members[] = {"a", "c"};
+  ListReply::Reader entries(*reply, members);
+  std::string text;
+  Value entry;
+  while (entries.next(entry))
+    text += valueText(entry) + ";";
+  // Only the entries' own members are chosen; whatever a kept member holds stays whole.
+  EXPECT_EQ(text, R"({"a":1,"c":"z"};null;{"a":[{"b":false}],"c":{"a":1,"b":[true]}};{};)");
 }
 
 TEST(JsonListReply, RejectsOtherShapes) {
@@ -63,8 +100,11 @@ TEST(JsonListReply, RejectsOtherShapes) {
       {"[] x", "invalid character 'x' after top-level value"},
       {R"(["x",])", "invalid character ']' looking for beginning of value"},
   };
-  for (const Case& c : cases)
-    expectFails(decodeListReply, c);
+  for (const Case& c : cases) {
+    Result<ListReply> reply = decodeListReply(c.in);
+    ASSERT_FALSE(reply.ok()) << c.in;
+    EXPECT_EQ(reply.error().message(), c.out) << c.in;
+  }
 }
 
 TEST(JsonObjectReply, AcceptsAnObjectOrNull) {

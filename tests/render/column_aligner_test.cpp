@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "support/utf8.h"
 
 namespace skelmar::render {
 namespace {
@@ -137,6 +142,101 @@ TEST(RenderColumnAligner, HoldsEverythingUntilFlushUnlessALineHasNoTab) {
   EXPECT_EQ(out.text(), "x  y\n");
   aligner.flush();
   EXPECT_EQ(out.text(), "x  y\n");
+}
+
+// The rules, straight from their statement: all text at once, lines of cells, and for each column
+// its blocks of consecutive lines that have a tab-ended cell there; a line without a tab or a
+// line ended by '\f' ends everything before it.
+std::string referenceAlignment(const std::string& in) {
+  struct Line {
+    std::vector<std::string> cells{std::string()};
+    bool ended = false;
+    bool formFeed = false;
+  };
+  std::vector<Line> lines(1);
+  bool escaped = false;
+  for (char c : in) {
+    Line& line = lines.back();
+    if (c == '\xFF') {
+      escaped = !escaped;
+      line.cells.back() += c;
+    } else if (!escaped && (c == '\t' || c == '\v')) {
+      line.cells.emplace_back();
+    } else if (!escaped && (c == '\n' || c == '\f')) {
+      line.ended = true;
+      line.formFeed = c == '\f';
+      lines.emplace_back();
+    } else {
+      line.cells.back() += c;
+    }
+  }
+  // A tab at the very end leaves no cell after it.
+  if (lines.back().cells.size() > 1 && lines.back().cells.back().empty())
+    lines.back().cells.pop_back();
+  auto width = [](const std::string& cell) {
+    std::size_t points = 0, runs = 0;
+    for (std::size_t i = 0; i < cell.size();
+         i += utf8::decode(std::string_view(cell).substr(i)).size)
+      ++points;
+    for (char c : cell)
+      runs += c == '\xFF';
+    runs = (runs + 1) / 2;
+    return points > 2 * runs ? points - 2 * runs : 0;
+  };
+  std::string out;
+  std::size_t groupBegin = 0;
+  for (std::size_t end = 0; end < lines.size(); ++end) {
+    const bool groupEnds = end + 1 == lines.size() || lines[end].formFeed ||
+                           (lines[end].ended && lines[end].cells.size() == 1);
+    if (!groupEnds) continue;
+    // pad[line][column]: the spaces after that cell
+    std::vector<std::vector<std::size_t>> pad(end + 1);
+    for (std::size_t column = 0;; ++column) {
+      bool any = false;
+      for (std::size_t first = groupBegin; first <= end;) {
+        if (lines[first].cells.size() < column + 2) {
+          ++first;
+          continue;
+        }
+        any = true;
+        std::size_t last = first;
+        std::size_t widest = 0;
+        while (last <= end && lines[last].cells.size() >= column + 2)
+          widest = std::max(widest, width(lines[last++].cells[column]));
+        for (std::size_t l = first; l < last; ++l) {
+          pad[l].resize(column + 1);
+          pad[l][column] = widest + 2 - width(lines[l].cells[column]);
+        }
+        first = last;
+      }
+      if (!any) break;
+    }
+    for (std::size_t l = groupBegin; l <= end; ++l) {
+      const Line& line = lines[l];
+      for (std::size_t i = 0; i < line.cells.size(); ++i) {
+        out += line.cells[i];
+        if (i + 1 < line.cells.size()) out.append(pad[l][i], ' ');
+      }
+      if (line.ended) out += '\n';
+    }
+    groupBegin = end + 1;
+  }
+  return out;
+}
+
+TEST(RenderColumnAligner, AgreesWithTheRulesOnRandomText) {
+  const std::string pieces[] = {"a",  "bb", "\xC3\xA9", "\xE2\x9C\x93", "\xE2", " ",  "\t",
+                                "\t", "\t", "\v",       "\n",           "\n",   "\f", "\xFF"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::string in;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i)
+      in += pieces[random() % std::size(pieces)];
+    const std::string expected = referenceAlignment(in);
+    ASSERT_EQ(alignedWhole(in), expected) << ::testing::PrintToString(in);
+    ASSERT_EQ(alignedBytewise(in), expected) << ::testing::PrintToString(in);
+  }
 }
 
 TEST(RenderColumnAligner, ManyColumnsOnOneLine) {

@@ -3,90 +3,94 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace skelmar::render {
 namespace {
 
 constexpr const char* kDate = "2024-01-02T03:04:05Z";
 
-class RenderTable : public ::testing::Test {
- protected:
-  void messageHeader() { table.header({"TID", "TITLE", "APPLICATION", "READ", "CREATED"}); }
+using Row = std::vector<std::string_view>;
 
+std::string printed(std::vector<std::string_view> titles, const std::vector<Row>& rows) {
   platform::StringOutput out;
-  Table table{out};
-};
-
-TEST_F(RenderTable, AlignsTheHeaderTheUnderlineAndTheRows) {
-  messageHeader();
-  table.row({"m1", "Hello", "app", "✓", kDate});
-  table.row({"message-2", "", "<nil>", "✗", "<nil>"});
-  EXPECT_EQ(out.text(), "");  // held until the flush
-  table.flush();
-  EXPECT_EQ(out.text(),
-            "TID        TITLE  APPLICATION  READ  CREATED\n"
-            "───        ─────  ───────────  ────  ───────\n"
-            "m1         Hello  app          ✓     2024-01-02T03:04:05Z\n"
-            "message-2         <nil>        ✗     <nil>\n");
+  printTable(out, titles, [&rows](auto&& row) {
+    for (const Row& r : rows)
+      row(std::span<const std::string_view>(r));
+  });
+  return out.text();
 }
 
-TEST_F(RenderTable, WorkedWidthExampleOfTheMessageList) {
-  messageHeader();
-  table.row({"m1", "Hello", "app", "✓", kDate});
-  table.flush();
-  EXPECT_EQ(out.text(),
+std::string messageTable(const std::vector<Row>& rows) {
+  return printed({"TID", "TITLE", "APPLICATION", "READ", "CREATED"}, rows);
+}
+
+TEST(RenderTable, AlignsTheHeaderTheUnderlineAndTheRows) {
+  EXPECT_EQ(
+      messageTable({{"m1", "Hello", "app", "✓", kDate}, {"message-2", "", "<nil>", "✗", "<nil>"}}),
+      "TID        TITLE  APPLICATION  READ  CREATED\n"
+      "───        ─────  ───────────  ────  ───────\n"
+      "m1         Hello  app          ✓     2024-01-02T03:04:05Z\n"
+      "message-2         <nil>        ✗     <nil>\n");
+}
+
+TEST(RenderTable, WorkedWidthExampleOfTheMessageList) {
+  EXPECT_EQ(messageTable({{"m1", "Hello", "app", "✓", kDate}}),
             "TID  TITLE  APPLICATION  READ  CREATED\n"
             "───  ─────  ───────────  ────  ───────\n"
             "m1   Hello  app          ✓     2024-01-02T03:04:05Z\n");
 }
 
-TEST_F(RenderTable, HeaderIsUpperCaseAndUnderlinedOnePerCharacter) {
-  table.header({"tid", "n\xC3\xA9v"});  // "név": four bytes, three characters
-  table.row({"a", "b"});
-  table.flush();
-  EXPECT_EQ(out.text(),
+TEST(RenderTable, HeaderIsUpperCaseAndUnderlinedOnePerCharacter) {
+  // "név": four bytes, three characters
+  EXPECT_EQ(printed({"tid", "n\xC3\xA9v"}, {{"a", "b"}}),
             "TID  N\xC3\xA9V\n"
             "───  ───\n"
             "a    b\n");
 }
 
-TEST_F(RenderTable, ATabInACellShiftsTheRestOfItsRow) {
-  messageHeader();
-  table.row({"m1", "Hel\tlo", "app", "✓", kDate});
-  table.flush();
+TEST(RenderTable, ATabInACellShiftsTheRestOfItsRow) {
   // The row's fifth column forms a block of its own.
-  EXPECT_EQ(out.text(),
+  EXPECT_EQ(messageTable({{"m1", "Hel\tlo", "app", "✓", kDate}}),
             "TID  TITLE  APPLICATION  READ  CREATED\n"
             "───  ─────  ───────────  ────  ───────\n"
             "m1   Hel    lo           app   ✓  2024-01-02T03:04:05Z\n");
 }
 
-TEST_F(RenderTable, ALineBreakInACellSplitsItsRow) {
-  messageHeader();
-  table.row({"m1", "Hel\nlo", "app", "✓", kDate});
-  table.flush();
-  EXPECT_EQ(out.text(),
+TEST(RenderTable, ALineBreakInACellSplitsItsRow) {
+  EXPECT_EQ(messageTable({{"m1", "Hel\nlo", "app", "✓", kDate}}),
             "TID  TITLE  APPLICATION  READ  CREATED\n"
             "───  ─────  ───────────  ────  ───────\n"
             "m1   Hel\n"
             "lo   app  ✓  2024-01-02T03:04:05Z\n");
 }
 
-TEST_F(RenderTable, ALineBreakInTheFirstCellWritesTheTableSoFar) {
-  messageHeader();
-  table.row({"m1", "Hello", "app", "✓", kDate});
-  table.row({"m\n2", "Hi", "app", "✗", kDate});
-  const std::string beforeBreak =
-      "TID  TITLE  APPLICATION  READ  CREATED\n"
-      "───  ─────  ───────────  ────  ───────\n"
-      "m1   Hello  app          ✓     2024-01-02T03:04:05Z\n"
-      "m\n";
-  EXPECT_EQ(out.text(), beforeBreak);
-  table.row({"m3", "Greetings", "app", "✓", kDate});
-  table.flush();
-  EXPECT_EQ(out.text(), beforeBreak +
-                            "2   Hi         app  ✗  2024-01-02T03:04:05Z\n"
-                            "m3  Greetings  app  ✓  2024-01-02T03:04:05Z\n");
+TEST(RenderTable, ALineBreakInTheFirstCellStartsTheColumnsAfresh) {
+  EXPECT_EQ(messageTable({{"m1", "Hello", "app", "✓", kDate},
+                          {"m\n2", "Hi", "app", "✗", kDate},
+                          {"m3", "Greetings", "app", "✓", kDate}}),
+            "TID  TITLE  APPLICATION  READ  CREATED\n"
+            "───  ─────  ───────────  ────  ───────\n"
+            "m1   Hello  app          ✓     2024-01-02T03:04:05Z\n"
+            "m\n"
+            "2   Hi         app  ✗  2024-01-02T03:04:05Z\n"
+            "m3  Greetings  app  ✓  2024-01-02T03:04:05Z\n");
+}
+
+TEST(RenderTable, ALongTableIsWrittenWhole) {
+  // Far more than one write's worth of text: every row arrives, aligned, in order.
+  std::vector<std::string> tids;
+  for (int i = 0; i < 20000; ++i)
+    tids.push_back(std::to_string(i));
+  std::vector<Row> rows;
+  std::string expected =
+      "TID    TITLE  APPLICATION  READ  CREATED\n"
+      "───    ─────  ───────────  ────  ───────\n";
+  for (const std::string& tid : tids) {
+    rows.push_back({tid, "t", "a", "✗", "c"});
+    expected += tid + std::string(7 - tid.size(), ' ') + "t      a            ✗     c\n";
+  }
+  EXPECT_EQ(messageTable(rows), expected);
 }
 
 }  // namespace

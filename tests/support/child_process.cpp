@@ -92,6 +92,13 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::vector<std
   // first bytes into the pipe while it still had a reader.
   if (options.stdoutClosed) outRead.reset();
   std::vector<std::string> args = argv, vars = env;
+  if (options.addressSpaceLimit != 0) {
+    // The shell sets the limit on itself and becomes the program, so that the limit holds from
+    // the program's first instruction and the test process keeps its own.
+    args.insert(args.begin(), {"/bin/sh", "-c",
+                               "ulimit -v " + std::to_string(options.addressSpaceLimit / 1024) +
+                                   " && exec \"$0\" \"$@\""});
+  }
   std::vector<char*> argp = pointers(args), envp = pointers(vars);
 
   posix_spawn_file_actions_t actions;

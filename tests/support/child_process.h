@@ -17,6 +17,9 @@ struct ChildOptions {
   // The largest file the program may write, in bytes (0: no limit); a larger write fails with
   // "File too large".
   unsigned long fileSizeLimit = 0;
+  // The most address space the program may map, in bytes (0: no limit); past it an allocation
+  // fails. Not for programs built with AddressSanitizer, which maps far more up front.
+  unsigned long addressSpaceLimit = 0;
   // Called once the program has started, with its process ID.
   std::function<void(pid_t)> whileRunning = nullptr;
   // A program still running after this long is killed (status -1, and a test failure).

@@ -1,0 +1,133 @@
+#include "render/column_layout.h"
+
+#include <algorithm>
+#include <array>
+
+#include "support/utf8.h"
+
+namespace skelmar::render {
+namespace {
+
+constexpr std::size_t kPadding = 2;
+constexpr char kEscape = '\xFF';
+
+// The bytes that end a cell or begin an escaped run.
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  for (char c : {'\t', '\v', '\n', '\f', kEscape})
+    special[static_cast<unsigned char>(c)] = true;
+  return special;
+}();
+
+std::size_t codePoints(std::string_view s) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+    } else {
+      i += utf8::decode(s.substr(i)).size;
+    }
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+// Calls onCell(text, width, end) for each cell of the piece, with the byte that ends it, or '\0'
+// for text that ends the piece without a separator (the unfinished last cell of the whole text).
+template <class OnCell>
+void ColumnLayout::cut(std::string_view piece, OnCell onCell) {
+  std::size_t begin = 0;
+  std::size_t i = 0;
+  std::size_t escapes = 0;  // escaped runs begun in the cell
+  while (i < piece.size()) {
+    while (i < piece.size() && !kSpecial[static_cast<unsigned char>(piece[i])])
+      ++i;
+    if (i == piece.size()) break;
+    const char c = piece[i];
+    if (c == kEscape) {
+      ++escapes;
+      const std::size_t close = piece.find(kEscape, i + 1);
+      i = close == std::string_view::npos ? piece.size() : close + 1;
+      continue;
+    }
+    const std::string_view text = piece.substr(begin, i - begin);
+    // Both bytes of each escaped run are written but do not count.
+    const std::size_t counted = codePoints(text);
+    onCell(text, counted > 2 * escapes ? counted - 2 * escapes : 0, c);
+    begin = ++i;
+    escapes = 0;
+  }
+  if (begin < piece.size()) onCell(piece.substr(begin), 0, '\0');
+}
+
+// A cell ended by a tab counts in its column only once something follows it: a tab at the very
+// end of the text leaves no cell after it, so the cell before that tab is the line's last.
+void ColumnLayout::measure(std::string_view piece) {
+  cut(piece, [this](std::string_view, std::size_t width, char end) {
+    if (tabEnded_) takeColumn();
+    tabEnded_ = end == '\t' || end == '\v';
+    if (tabEnded_) {
+      tabEndedWidth_ = width;
+    } else if (end != '\0') {
+      closeBlocks(end == '\f' ? 0 : column_);
+      column_ = 0;
+    }
+  });
+}
+
+void ColumnLayout::takeColumn() {
+  const std::size_t column = column_++;
+  const std::size_t width = tabEndedWidth_ + kPadding;
+  if (column < measuring_.size()) {
+    measuring_[column].width = std::max(measuring_[column].width, width);
+  } else {
+    measuring_.push_back({widths_.size(), width});
+    widths_.push_back(0);
+  }
+}
+
+void ColumnLayout::closeBlocks(std::size_t keep) {
+  while (measuring_.size() > keep) {
+    widths_[measuring_.back().slot] = measuring_.back().width;
+    measuring_.pop_back();
+  }
+}
+
+void ColumnLayout::endMeasure() {
+  closeBlocks(0);
+  column_ = 0;
+  tabEnded_ = false;
+}
+
+void ColumnLayout::write(std::string_view piece, std::string& out) {
+  cut(piece, [this, &out](std::string_view text, std::size_t width, char end) {
+    if (tabEnded_) {
+      const std::size_t column = column_++;
+      if (column == writing_.size()) writing_.push_back(widths_[nextBlock_++]);
+      out.append(writing_[column] - tabEndedWidth_, ' ');
+    }
+    out += text;
+    tabEnded_ = end == '\t' || end == '\v';
+    if (tabEnded_) {
+      tabEndedWidth_ = width;
+    } else if (end != '\0') {
+      out += '\n';
+      writing_.resize(end == '\f' ? 0 : std::min(column_, writing_.size()));
+      column_ = 0;
+    }
+  });
+}
+
+void ColumnLayout::reset() {
+  widths_.clear();
+  measuring_.clear();
+  writing_.clear();
+  nextBlock_ = 0;
+  column_ = 0;
+  tabEnded_ = false;
+}
+
+}  // namespace skelmar::render

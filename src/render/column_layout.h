@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skelmar::render {
+
+// Tab-separated text lined up in columns in two passes over the same text: measure() sees all of
+// it, then write() sees it again and appends it aligned. Between the passes only the width of
+// each column block is held, never the text, so a long listing needs no more memory than its
+// widest line.
+//
+// The text is cut into cells: a cell ends at '\t' or '\v', a line ends at '\n' or '\f' (each also
+// ending the line's last cell). The last cell of a line belongs to no column and is written as it
+// is; a line end is written as '\n'. Every other cell is padded with spaces to its column's
+// width: the widest cell of the column block plus 2, where a block of column j is a longest run of
+// consecutive lines that all have a cell j followed by a tab (so a line with fewer cells ends the
+// blocks of the columns it lacks, and a line with none ends them all); a '\f' ends every block as
+// well. Widths count UTF-8 code points, each byte of an invalid sequence as one; display width is
+// not considered. Text between two 0xFF bytes (which valid UTF-8 never holds) is escaped: tabs
+// and line breaks in it are plain characters, and the two 0xFF bytes are written but not counted.
+//
+// Both passes must be given the same text; it may be cut into pieces anywhere between two cells
+// (right after a separator), never inside a cell. A tab at the very end of the text leaves no
+// cell after it, so the cell before it is its line's last.
+class ColumnLayout {
+ public:
+  void measure(std::string_view piece);
+  // Ends the first pass.
+  void endMeasure();
+  // Appends the piece, aligned, to `out`.
+  void write(std::string_view piece, std::string& out);
+  // Forgets everything, ready for another text.
+  void reset();
+
+ private:
+  struct OpenBlock {
+    std::size_t slot;   // in widths_
+    std::size_t width;  // so far
+  };
+
+  template <class OnCell>
+  static void cut(std::string_view piece, OnCell onCell);
+  void takeColumn();
+  void closeBlocks(std::size_t keep);
+
+  std::vector<std::size_t> widths_;   // the width of every block, in the order the blocks begin
+  std::vector<OpenBlock> measuring_;  // the open blocks of the first pass, one per column
+  std::vector<std::size_t> writing_;  // the widths of the open blocks of the second pass
+  std::size_t nextBlock_ = 0;         // in widths_, the block the second pass begins next
+  std::size_t column_ = 0;            // the column of the next cell in the current line
+  bool tabEnded_ = false;             // the last cell seen was ended by a tab
+  std::size_t tabEndedWidth_ = 0;     // and had this width
+};
+
+}  // namespace skelmar::render

@@ -1,0 +1,72 @@
+// The real program under a limit on its address space: a long list of small entries prints in
+// little memory, and running out of memory while decoding or printing ends the run with an error
+// line and status 1 instead of an abort.
+#include "e2e/cli_fixture.h"
+
+namespace skelmar::testing {
+namespace {
+
+// The program itself maps less than 30 MiB; this leaves room for a reply of a few dozen MB and
+// its printing, but not for values that take many times the reply.
+constexpr unsigned long kAddressSpace = 128ul << 20;
+
+class MemoryTest : public CliTest {
+ protected:
+  void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any useful limit";
+#endif
+    signIn();
+    limited.addressSpaceLimit = kAddressSpace;
+  }
+  RunOptions limited;
+};
+
+// `entries` copies of `entry`, as a JSON array.
+std::string listOf(std::size_t entries, const std::string& entry) {
+  std::string list = "[";
+  for (std::size_t i = 0; i < entries; ++i) {
+    if (i > 0) list += ',';
+    list += entry;
+  }
+  return list + "]";
+}
+
+TEST_F(MemoryTest, AListOfManySmallEntriesPrintsWithinTheLimit) {
+  // Three bytes of reply per entry, and a row of its own for each: 6 MB of reply that once took
+  // over 250 MiB to print.
+  const std::size_t entries = 2'000'000;
+  server->on("/v1/messages", Reply{200, {}, listOf(entries, "{}")});
+  RunResult r = run({"messages", "list"}, limited);
+  EXPECT_EQ(r.status, 0) << r.err << r.out.substr(0, 200);
+  EXPECT_EQ(r.err, "");
+  const std::string header =
+      "TID    TITLE  APPLICATION  READ  CREATED\n"
+      "───    ─────  ───────────  ────  ───────\n";
+  const std::string row = "<nil>  <nil>  <nil>        ✗     <nil>\n";
+  ASSERT_EQ(r.out.size(), header.size() + entries * row.size());
+  EXPECT_EQ(r.out.substr(0, header.size() + row.size()), header + row);
+  EXPECT_EQ(r.out.substr(r.out.size() - row.size()), row);
+}
+
+TEST_F(MemoryTest, RunningOutOfMemoryEndsWithAnErrorLine) {
+  // 20 MB of one-digit numbers: the reply fits, the values it decodes into (16 bytes for every
+  // two bytes of text) do not.
+  const std::string numbers = listOf(10'000'000, "1");
+  server->on("/v1/messages/big", Reply{200, {}, R"({"title":)" + numbers + "}"});
+  server->on("/v1/messages", Reply{200, {}, R"([{"tid":"m1","title":)" + numbers + "}]"});
+  server->on("/v1/messages/small", Reply{200, {}, R"({"tid":"m1"})"});
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"messages", "get", "big"}, {"messages", "list"}}) {
+    RunResult r = run(args, limited);
+    EXPECT_EQ(r.status, 1) << ::testing::PrintToString(args);
+    EXPECT_EQ(r.out, "Error: out of memory\n") << ::testing::PrintToString(args);
+    EXPECT_EQ(r.err, "") << ::testing::PrintToString(args);
+  }
+  // The same limit leaves room for an ordinary run.
+  RunResult small = run({"messages", "get", "small"}, limited);
+  EXPECT_EQ(small.status, 0) << small.out << small.err;
+}
+
+}  // namespace
+}  // namespace skelmar::testing
