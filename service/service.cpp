@@ -1,6 +1,7 @@
 #include "service/service.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +22,7 @@ struct Service::State {
   std::string host;
   std::string apiKey;
   int port = 0;
+  int listeningSocket = -1;
   std::thread thread;
   std::atomic<bool> serving{false};
 
@@ -142,6 +144,12 @@ Result<std::unique_ptr<Service>> Service::start(const ServiceOptions& options) {
   server.set_write_timeout(kWriteTimeoutSeconds);
   server.new_task_queue = [] { return new ConnectionWorkers(kMostWorkers); };
   server.set_payload_max_length(kLargestBody);
+  // As httplib's own setting but without SO_REUSEPORT, and keeping the socket for listen() below.
+  server.set_socket_options([s](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    s->listeningSocket = sock;
+  });
   // httplib writes a reply's head and body apart; without this the body can wait for the
   // client's delayed acknowledgement of the head.
   server.set_tcp_nodelay(true);
@@ -156,6 +164,9 @@ Result<std::unique_ptr<Service>> Service::start(const ServiceOptions& options) {
   if (state->port <= 0) {
     return Error("cannot listen on " + options.host + " port " + std::to_string(options.port));
   }
+  // httplib listens with a queue of 5 unaccepted connections: a burst of connections would see
+  // theirs dropped and retried a second later. Listening again only makes the queue longer.
+  ::listen(state->listeningSocket, SOMAXCONN);
 
   state->serving = true;
   state->thread = std::thread([s] {
