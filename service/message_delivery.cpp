@@ -22,8 +22,14 @@ Reply deliverMessage(Store& store, std::string title, std::string text, Targets 
                      std::string_view now) {
   Result<std::string> tid = newTid("msg_");
   if (!tid) return errorReply(500, tid.error().message());
-  Message message{*tid,  std::move(title), std::move(text), std::move(targets.application),
-                  std::move(targets.device), false, std::string(now), std::nullopt};
+  Message message{*tid,
+                  std::move(title),
+                  std::move(text),
+                  std::move(targets.application),
+                  std::move(targets.device),
+                  false,
+                  std::string(now),
+                  std::nullopt};
   return createdReply(store.addMessage(message), message, appendMessage);
 }
 

@@ -61,7 +61,9 @@ httplib::Server::HandlerResponse describeFault(const httplib::Request&,
 
 // Opens the store, seeds a fresh one and makes sure it has a key to print, in one transaction.
 Result<StartKey> prepareStore(Store& store, const ServiceOptions& options, std::string_view now) {
-  if (Status begun = store.begin(); !begun) return Error::wrap("cannot write the data file", begun.error());
+  if (Status begun = store.begin(); !begun) {
+    return Error::wrap("cannot write the data file", begun.error());
+  }
   if (store.fresh()) {
     if (Status seeded = seedDevices(store, now); !seeded) {
       store.rollback();

@@ -86,9 +86,9 @@ Status checkBind(int rc, sqlite3* db) {
 }  // namespace
 
 Statement& Statement::bind(int index, std::string_view text) {
-  Status bound = checkBind(sqlite3_bind_text64(handle_, index, text.data(), text.size(),
-                                               SQLITE_TRANSIENT, SQLITE_UTF8),
-                           db_);
+  Status bound = checkBind(
+      sqlite3_bind_text64(handle_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8),
+      db_);
   if (bindFault_.ok()) bindFault_ = std::move(bound);
   return *this;
 }
@@ -107,9 +107,8 @@ Statement& Statement::bind(int index, std::int64_t number) {
 }
 
 Statement& Statement::bindBlob(int index, std::string_view bytes) {
-  Status bound =
-      checkBind(sqlite3_bind_blob64(handle_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT),
-                db_);
+  Status bound = checkBind(
+      sqlite3_bind_blob64(handle_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT), db_);
   if (bindFault_.ok()) bindFault_ = std::move(bound);
   return *this;
 }

@@ -16,11 +16,16 @@ namespace {
 
 const char* tableName(Table table) {
   switch (table) {
-    case Table::ApiKeys: return "api_keys";
-    case Table::Applications: return "applications";
-    case Table::Devices: return "devices";
-    case Table::Messages: return "messages";
-    case Table::Webhooks: return "webhooks";
+    case Table::ApiKeys:
+      return "api_keys";
+    case Table::Applications:
+      return "applications";
+    case Table::Devices:
+      return "devices";
+    case Table::Messages:
+      return "messages";
+    case Table::Webhooks:
+      return "webhooks";
   }
   return "";
 }
@@ -56,7 +61,7 @@ Device readDevice(const Statement& s) {
 }
 
 Message readMessage(const Statement& s) {
-  Message m{s.text(0),         s.text(1),         s.text(2),  s.nullableText(3),
+  Message m{s.text(0),         s.text(1),        s.text(2), s.nullableText(3),
             s.nullableText(4), s.number(5) != 0, s.text(6), std::nullopt};
   std::optional<std::string> fileName = s.nullableText(7);
   if (fileName) m.attachment = Attachment{*fileName, s.text(8)};
@@ -144,11 +149,10 @@ Result<bool> Store::exists(Table table, std::string_view tid) {
 }
 
 Result<bool> Store::remove(Table table, std::string_view tid) {
-  Result<Statement> s = db_.prepare(std::string("DELETE FROM ") + tableName(table) +
-                                    " WHERE tid = ? RETURNING 1");
+  Result<Statement> s =
+      db_.prepare(std::string("DELETE FROM ") + tableName(table) + " WHERE tid = ? RETURNING 1");
   if (s) s->bind(1, tid);
-  Result<bool> removed = anyRow(std::move(s));
-  return removed;
+  return anyRow(std::move(s));
 }
 
 Result<std::vector<ApiKey>> Store::apiKeys() {
@@ -186,9 +190,9 @@ Result<bool> Store::isActiveToken(std::string_view token) {
 }
 
 Result<std::vector<Application>> Store::applications() {
-  return readAll<Application>(db_.prepare(std::string("SELECT ") + kApplicationColumns +
-                                          " FROM applications ORDER BY seq"),
-                              readApplication);
+  return readAll<Application>(
+      db_.prepare(std::string("SELECT ") + kApplicationColumns + " FROM applications ORDER BY seq"),
+      readApplication);
 }
 
 Result<std::optional<Application>> Store::application(std::string_view tid) {
@@ -255,7 +259,11 @@ Status Store::addMessage(const Message& m) {
       "INSERT INTO messages (tid, title, message, application, device, is_read, created_at, "
       "attachment_file_name, attachment_link) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
   if (s) {
-    s->bind(1, m.tid).bind(2, m.title).bind(3, m.text).bindNullable(4, m.application).bindNullable(5, m.device);
+    s->bind(1, m.tid)
+        .bind(2, m.title)
+        .bind(3, m.text)
+        .bindNullable(4, m.application)
+        .bindNullable(5, m.device);
     s->bind(6, flag(m.isRead)).bind(7, m.createdAt);
     std::optional<std::string> fileName, link;
     if (m.attachment) {
@@ -281,8 +289,8 @@ Result<std::optional<Webhook>> Store::webhook(std::string_view tid) {
 }
 
 Result<std::optional<Webhook>> Store::webhookByUrl(std::string_view url) {
-  Result<Statement> s = db_.prepare(std::string("SELECT ") + kWebhookColumns +
-                                    " FROM webhooks WHERE url_digest = ?");
+  Result<Statement> s =
+      db_.prepare(std::string("SELECT ") + kWebhookColumns + " FROM webhooks WHERE url_digest = ?");
   if (s) s->bindBlob(1, sha256(url));
   return readOne<Webhook>(std::move(s), readWebhook);
 }

@@ -89,9 +89,9 @@ TEST_F(ServiceConnectionsTest, ProfileAnswersWithinASecondBesideIdleAndTrickling
   raiseDescriptorLimit();
   skelmar::testing::TempDir home;
   std::filesystem::create_directories(home / ".skelmar");
-  skelmar::testing::writeFile((home / ".skelmar" / "config.json").string(),
-                              "{\n  \"api_key\": \"" + address.key + "\",\n  \"base_url\": \"" +
-                                  address.baseUrl + "\"\n}");
+  skelmar::testing::writeFile(
+      (home / ".skelmar" / "config.json").string(),
+      "{\n  \"api_key\": \"" + address.key + "\",\n  \"base_url\": \"" + address.baseUrl + "\"\n}");
 
   std::vector<RawClient> idle;
   for (int i = 0; i < 500; ++i) {

@@ -148,8 +148,8 @@ TEST(ServiceKillTest, AcknowledgedMessagesSurviveKill9) {
       for (int i = 0;; ++i) {
         std::string body = R"({"title":"round )" + std::to_string(round) + R"(","message":")" +
                            std::to_string(i) + R"("})";
-        auto reply = client.Post("/v1/messages", httplib::Headers{{"Token", key}}, body,
-                                 "application/json");
+        auto reply =
+            client.Post("/v1/messages", httplib::Headers{{"Token", key}}, body, "application/json");
         if (!reply) return;  // the service is gone
         if (reply->status != 201) continue;
         Result<json::Document> made = json::parse(reply->body);

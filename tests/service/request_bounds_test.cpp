@@ -72,14 +72,10 @@ TEST(ServiceWebhookTemplateBoundTest, RenderingStopsAtTheLimit) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"%a%%a%%a%", 6, "xyxyxy"},
-      {"%a%%a%%a%", 5, std::nullopt},
-      {"ab%n%", 7, "ab[1,2]"},
-      {"ab%n%", 6, std::nullopt},
-      {"abcdef", 5, std::nullopt},
-      {"%%%%", 2, "%%"},
-      {"%%%%", 1, std::nullopt},
-      {"*", 20, R"({"a":"xy","n":[1,2]})"},  // without the blanks around it
+      {"%a%%a%%a%", 6, "xyxyxy"}, {"%a%%a%%a%", 5, std::nullopt},       {"ab%n%", 7, "ab[1,2]"},
+      {"ab%n%", 6, std::nullopt}, {"abcdef", 5, std::nullopt},          {"%%%%", 2, "%%"},
+      {"%%%%", 1, std::nullopt},  {"*", 20, R"({"a":"xy","n":[1,2]})"},  // without the blanks
+                                                                         // around it
       {"*", 19, std::nullopt},
   };
   for (const Case& c : cases) {
