@@ -5,13 +5,12 @@
 namespace skelmar::service::handlers {
 
 Reply listApiKeys(const Call& call) {
-  Reply reply;
-  appendList(reply.body, call.store.apiKeys, [](std::string& out, const ApiKey& key) {
-    appendApiKey(out, key, TokenForm::Shortened);
+  return listReply(call.store.apiKeys(), [](std::string& out, const ApiKey& key) {
+    appendApiKey(out, key, key.tokenStart);
   });
-  return reply;
 }
 
+// The only reply that shows the full token: the store keeps its digest.
 Reply createApiKey(const Call& call) {
   Result<json::Document> body = parseObjectBody(call.body);
   if (!body) return badRequest(body.error());
@@ -21,16 +20,14 @@ Reply createApiKey(const Call& call) {
   if (!tid) return errorReply(500, tid.error().message());
   Result<std::string> token = newApiKeyToken();
   if (!token) return errorReply(500, token.error().message());
-  call.store.apiKeys.push_back(
-      ApiKey{*tid, std::move(*name), std::move(*token), true, std::string(call.now)});
-  Reply reply{201, {}, true, {}};
-  appendApiKey(reply.body, call.store.apiKeys.back(), TokenForm::Full);
-  return reply;
+  ApiKey key{*tid, std::move(*name), shortenedToken(*token), true, std::string(call.now)};
+  return createdReply(call.store.addApiKey(key, *token), key,
+                      [&](std::string& out, const ApiKey& k) { appendApiKey(out, k, *token); });
 }
 
 // Deleting the key that made the request is allowed: its later requests get 401.
 Reply deleteApiKey(const Call& call) {
-  return deleteByTid(call.store.apiKeys, call.tid);
+  return deleteReply(call.store, Table::ApiKeys, call.tid);
 }
 
 }  // namespace skelmar::service::handlers

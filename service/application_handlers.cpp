@@ -5,9 +5,7 @@
 namespace skelmar::service::handlers {
 
 Reply listApplications(const Call& call) {
-  Reply reply;
-  appendList(reply.body, call.store.applications, appendApplication);
-  return reply;
+  return listReply(call.store.applications(), appendApplication);
 }
 
 Reply createApplication(const Call& call) {
@@ -23,19 +21,16 @@ Reply createApplication(const Call& call) {
   }
   Result<std::string> tid = newTid("app_");
   if (!tid) return errorReply(500, tid.error().message());
-  call.store.applications.push_back(
-      Application{*tid, std::move(*name), std::move(color), true, std::string(call.now)});
-  Reply reply{201, {}, true, {}};
-  appendApplication(reply.body, call.store.applications.back());
-  return reply;
+  Application application{*tid, std::move(*name), std::move(color), true, std::string(call.now)};
+  return createdReply(call.store.addApplication(application), application, appendApplication);
 }
 
 Reply getApplication(const Call& call) {
-  return oneByTid(call.store.applications, call.tid, appendApplication);
+  return oneReply(call.store.application(call.tid), appendApplication);
 }
 
 Reply deleteApplication(const Call& call) {
-  return deleteByTid(call.store.applications, call.tid);
+  return deleteReply(call.store, Table::Applications, call.tid);
 }
 
 }  // namespace skelmar::service::handlers

@@ -4,17 +4,15 @@
 namespace skelmar::service::handlers {
 
 Reply listDevices(const Call& call) {
-  Reply reply;
-  appendList(reply.body, call.store.devices, appendDevice);
-  return reply;
+  return listReply(call.store.devices(), appendDevice);
 }
 
 Reply getDevice(const Call& call) {
-  return oneByTid(call.store.devices, call.tid, appendDevice);
+  return oneReply(call.store.device(call.tid), appendDevice);
 }
 
 Reply deleteDevice(const Call& call) {
-  return deleteByTid(call.store.devices, call.tid);
+  return deleteReply(call.store, Table::Devices, call.tid);
 }
 
 }  // namespace skelmar::service::handlers

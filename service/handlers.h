@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "service/reply.h"
 
 // The handlers of the service's endpoints, one unit per resource. Each answers with a JSON
@@ -40,7 +42,10 @@ Reply createWebhook(const Call& call);
 Reply getWebhook(const Call& call);
 Reply deleteWebhook(const Call& call);
 // POST /wh/{url}, without a token: a message from the webhook's template and the posted JSON,
-// titled with the webhook's name and bound as the webhook is; 201 with the message.
+// titled with the webhook's name and bound as the webhook is; 201 with the message. A payload
+// longer than kLargestWebhookPayload, or a message text that would be longer than 64 KiB, gets
+// 413 and nothing is stored.
+constexpr std::size_t kLargestWebhookPayload = 64 << 10;
 Reply deliverWebhook(const Call& call);
 
 // /v1/apikeys: the list shows tokens shortened; POST {name} answers the only full token.

@@ -1,5 +1,6 @@
 // skelmar-service: serves a local account to the skelmar client until SIGINT or SIGTERM.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "service/listen_address.h"
 #include "service/options.h"
 #include "service/service.h"
 
@@ -16,6 +18,19 @@ int fail(const std::string& message) {
   std::fprintf(stderr, "skelmar-service: %s\n", message.c_str());
   return 1;
 }
+
+// Each connection holds a descriptor: allow as many as the system lets this process have.
+void raiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+// Printed in place of the key when the data file has keys already: only their digests are kept.
+constexpr const char* kKeyNotShown =
+    "(the one printed when the data file was created; pass --api-key KEY to add one)";
 
 }  // namespace
 
@@ -41,11 +56,16 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  raiseDescriptorLimit();
 
   skelmar::Result<std::unique_ptr<Service>> service = Service::start(line->options);
   if (!service) return fail(service.error().message());
+  if (!isLoopbackHost(line->options.host)) {
+    std::fputs(wideListenWarning(line->options.host).c_str(), stderr);
+  }
+  const std::string& key = (*service)->apiKey();
   std::printf("listening on %s\napi key: %s\n", (*service)->baseUrl().c_str(),
-              (*service)->apiKey().c_str());
+              key.empty() ? kKeyNotShown : key.c_str());
   std::fflush(stdout);
 
   const timespec pollInterval{0, 200'000'000};

@@ -17,7 +17,7 @@ struct Targets {
 
 // The 404 reply ("application not found", "device not found") when a target names nothing;
 // nothing when both are fine.
-std::optional<Reply> checkTargets(const Store& store, const Targets& targets);
+std::optional<Reply> checkTargets(Store& store, const Targets& targets);
 
 // Adds a new unread message without attachment and answers 201 with it.
 Reply deliverMessage(Store& store, std::string title, std::string text, Targets targets,

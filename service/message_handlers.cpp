@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 
 #include "service/body_members.h"
@@ -10,17 +11,17 @@
 namespace skelmar::service::handlers {
 namespace {
 
-constexpr std::size_t kDefaultLimit = 10;
+constexpr std::uint64_t kDefaultLimit = 10;
 
 // A positive decimal integer; one too large to hold counts as the largest count.
-std::optional<std::size_t> parseLimit(std::string_view text) {
+std::optional<std::uint64_t> parseLimit(std::string_view text) {
   if (text.empty() ||
       !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
-  std::size_t value = 0;
+  std::uint64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec == std::errc::result_out_of_range) return std::numeric_limits<std::size_t>::max();
+  if (ec == std::errc::result_out_of_range) return std::numeric_limits<std::uint64_t>::max();
   if (value == 0) return std::nullopt;
   return value;
 }
@@ -28,9 +29,9 @@ std::optional<std::size_t> parseLimit(std::string_view text) {
 }  // namespace
 
 Reply listMessages(const Call& call) {
-  std::size_t limit = kDefaultLimit;
+  std::uint64_t limit = kDefaultLimit;
   if (const std::string* text = call.target.param("limit")) {
-    std::optional<std::size_t> parsed = parseLimit(*text);
+    std::optional<std::uint64_t> parsed = parseLimit(*text);
     if (!parsed) return errorReply(400, "limit must be a positive integer");
     limit = *parsed;
   }
@@ -39,23 +40,10 @@ Reply listMessages(const Call& call) {
     if (*sort != "asc" && *sort != "desc") return errorReply(400, "sort must be asc or desc");
     newestFirst = *sort == "desc";
   }
+  MessageQuery query{std::nullopt, newestFirst, limit};
   const std::string* device = call.target.param("tid");
-  if (device != nullptr && device->empty()) device = nullptr;
-
-  // Oldest first, equal times in creation order; reversed for newest first.
-  std::vector<const Message*> chosen;
-  for (const Message& m : call.store.messages) {
-    if (device == nullptr || m.device == *device) chosen.push_back(&m);
-  }
-  std::stable_sort(chosen.begin(), chosen.end(),
-                   [](const Message* a, const Message* b) { return a->createdAt < b->createdAt; });
-  if (newestFirst) std::reverse(chosen.begin(), chosen.end());
-  if (chosen.size() > limit) chosen.resize(limit);
-
-  Reply reply;
-  appendList(reply.body, chosen,
-             [](std::string& out, const Message* m) { appendMessage(out, *m); });
-  return reply;
+  if (device != nullptr && !device->empty()) query.device = *device;
+  return listReply(call.store.messages(query), appendMessage);
 }
 
 Reply createMessage(const Call& call) {
@@ -77,11 +65,11 @@ Reply createMessage(const Call& call) {
 }
 
 Reply getMessage(const Call& call) {
-  return oneByTid(call.store.messages, call.tid, appendMessage);
+  return oneReply(call.store.message(call.tid), appendMessage);
 }
 
 Reply deleteMessage(const Call& call) {
-  return deleteByTid(call.store.messages, call.tid);
+  return deleteReply(call.store, Table::Messages, call.tid);
 }
 
 }  // namespace skelmar::service::handlers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,7 @@ namespace skelmar::service {
 struct Reply {
   int status = 200;
   std::string body;
-  bool changed = false;  // the store changed: the data file is to be written
+  bool changed = false;  // the store changed: the transaction is to be committed
   std::string allow;     // for 405: the methods the path takes, as the Allow header lists them
 };
 
@@ -21,26 +22,49 @@ struct Reply {
 Reply errorReply(int status, std::string_view message);
 // 404 {"error":"not found"}: the answer to an unknown TID or path.
 Reply notFound();
+// 500 for data that cannot be read or written.
+Reply storeFault(const Error& error);
 // 200 {"tid":"<tid>","deleted":true}, the store changed.
 Reply deleted(std::string_view tid);
 
-// The element with the TID, written by `append(body, element)`; 404 when there is none.
+// The elements as a JSON array, each written by `append(body, element)`.
 template <class T, class Append>
-Reply oneByTid(std::vector<T>& items, std::string_view tid, Append append) {
-  const T* item = findByTid(items, tid);
-  if (item == nullptr) return notFound();
+Reply listReply(const Result<std::vector<T>>& items, Append append) {
+  if (!items) return storeFault(items.error());
   Reply reply;
-  append(reply.body, *item);
+  reply.body += '[';
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    if (i > 0) reply.body += ',';
+    append(reply.body, (*items)[i]);
+  }
+  reply.body += ']';
   return reply;
 }
 
-// Removes the element with the TID; 404 when there is none.
-template <class T>
-Reply deleteByTid(std::vector<T>& items, std::string_view tid) {
-  return eraseByTid(items, tid) ? deleted(tid) : notFound();
+// The element found, written by `append(body, element)`; 404 when there is none.
+template <class T, class Append>
+Reply oneReply(const Result<std::optional<T>>& found, Append append) {
+  if (!found) return storeFault(found.error());
+  if (!*found) return notFound();
+  Reply reply;
+  append(reply.body, **found);
+  return reply;
 }
 
-// What a handler works on: the store (locked for it), the time of the request, and the request.
+// 201 with the element just stored, the store changed.
+template <class T, class Append>
+Reply createdReply(const Status& stored, const T& item, Append append) {
+  if (!stored) return storeFault(stored.error());
+  Reply reply{201, {}, true, {}};
+  append(reply.body, item);
+  return reply;
+}
+
+// Removes the row with the TID; 404 when there is none.
+Reply deleteReply(Store& store, Table table, std::string_view tid);
+
+// What a handler works on: the store (its transaction open), the time of the request, and the
+// request.
 struct Call {
   Store& store;
   std::string_view now;         // formatUtc of the request's arrival

@@ -4,15 +4,11 @@
 
 namespace skelmar::service {
 
-std::string shortenedToken(std::string_view token) {
-  return std::string(token.substr(0, 8));
-}
-
-void appendApiKey(std::string& out, const ApiKey& key, TokenForm form) {
+void appendApiKey(std::string& out, const ApiKey& key, std::string_view token) {
   JsonObject(out)
       .text("tid", key.tid)
       .text("name", key.name)
-      .text("token", form == TokenForm::Full ? key.token : shortenedToken(key.token))
+      .text("token", token)
       .flag("is_active", key.isActive)
       .text("created_at", key.createdAt)
       .close();

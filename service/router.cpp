@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "service/handlers.h"
-#include "service/same_token.h"
 
 namespace skelmar::service {
 namespace {
@@ -55,16 +54,6 @@ bool matches(const Route& route, const std::vector<std::string>& segments, std::
   return true;
 }
 
-// Every key is compared, so the time taken does not tell which key came close.
-bool isActiveKey(const Store& store, std::string_view token) {
-  bool found = false;
-  for (const ApiKey& key : store.apiKeys) {
-    bool same = sameToken(key.token, token);
-    found = found || (same && key.isActive);
-  }
-  return found;
-}
-
 std::string allowList(const Route& route) {
   std::string allow;
   for (const MethodHandler& m : route.methods) {
@@ -85,7 +74,11 @@ Reply route(Store& store, std::string_view now, const Incoming& request) {
     if (!request.token || request.token->empty()) {
       return errorReply(401, "missing API key: send it in the Token header");
     }
-    if (!isActiveKey(store, *request.token)) return errorReply(401, "invalid API key");
+    // Keys are found by the digest of the token: the time taken does not tell which key came
+    // close.
+    Result<bool> active = store.isActiveToken(*request.token);
+    if (!active) return storeFault(active.error());
+    if (!*active) return errorReply(401, "invalid API key");
   }
 
   std::string_view method = request.method == "HEAD" ? "GET" : request.method;

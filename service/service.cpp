@@ -1,15 +1,16 @@
 #include "service/service.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
+#include "service/connection_workers.h"
 #include "service/json_object.h"
 #include "service/router.h"
-#include "service/store_file.h"
 #include "service/timestamp.h"
 
 namespace skelmar::service {
@@ -17,11 +18,11 @@ namespace skelmar::service {
 struct Service::State {
   httplib::Server server;
   std::mutex mutex;  // guards store
-  Store store;
-  std::string dataFile;
+  std::optional<Store> store;
   std::string host;
   std::string apiKey;
   int port = 0;
+  int listeningSocket = -1;
   std::thread thread;
   std::atomic<bool> serving{false};
 
@@ -34,8 +35,17 @@ namespace {
 // path, newlines included, so that routing works on the raw target alone.
 constexpr const char* kEveryPath = R"([\s\S]*)";
 
-// A larger request body gets 413.
-constexpr std::size_t kLargestBody = 16 << 20;
+// A larger request body gets 413 (webhook payloads have a smaller bound of their own).
+constexpr std::size_t kLargestBody = 1 << 20;
+
+// How long a connection may stay silent (before a request, inside one, or while a reply is
+// sent), and how many requests one connection may make. Each connection holds a thread while it
+// lasts; the threads grow up to kMostWorkers, so idle or slow clients hold only their own.
+constexpr time_t kReadTimeoutSeconds = 5;
+constexpr time_t kWriteTimeoutSeconds = 5;
+constexpr time_t kKeepAliveSeconds = 3;
+constexpr std::size_t kMostRequestsPerConnection = 100;
+constexpr std::size_t kMostWorkers = 1024;
 
 // Replies that httplib makes itself (a malformed request, a target too long) get a JSON body too.
 httplib::Server::HandlerResponse describeFault(const httplib::Request&,
@@ -49,25 +59,32 @@ httplib::Server::HandlerResponse describeFault(const httplib::Request&,
   return httplib::Server::HandlerResponse::Handled;
 }
 
-// The data to start with, and whether it is new (seeded rather than read from the data file).
-struct StartData {
-  Store store;
-  bool fresh = false;
-};
-
-Result<StartData> loadOrSeed(const std::string& dataFile, std::string_view now) {
-  if (!dataFile.empty()) {
-    Result<std::optional<Store>> loaded = loadStore(dataFile);
-    if (!loaded) return Error::wrap("cannot read the data file", loaded.error());
-    if (*loaded) return StartData{std::move(**loaded), false};
+// Opens the store, seeds a fresh one and makes sure it has a key to print, in one transaction.
+Result<StartKey> prepareStore(Store& store, const ServiceOptions& options, std::string_view now) {
+  if (Status begun = store.begin(); !begun) {
+    return Error::wrap("cannot write the data file", begun.error());
   }
-  Result<Store> seeded = seededStore(now);
-  if (!seeded) return seeded.error();
-  return StartData{std::move(*seeded), true};
+  if (store.fresh()) {
+    if (Status seeded = seedDevices(store, now); !seeded) {
+      store.rollback();
+      return Error::wrap("cannot write the data file", seeded.error());
+    }
+  }
+  Result<StartKey> key = ensureStartKey(store, options.apiKey, now);
+  if (!key) {
+    store.rollback();
+    return Error::wrap("cannot write the data file", key.error());
+  }
+  if (Status committed = store.commit(); !committed) {
+    return Error::wrap("cannot write the data file", committed.error());
+  }
+  return key;
 }
 
 }  // namespace
 
+// Each request is one transaction, committed before the reply goes out; a refused request, or
+// a commit that fails, leaves the data as it was.
 void Service::State::handle(const httplib::Request& request, httplib::Response& response) {
   std::optional<std::string_view> token;
   auto header = request.headers.find("Token");
@@ -76,11 +93,17 @@ void Service::State::handle(const httplib::Request& request, httplib::Response& 
   {
     std::lock_guard<std::mutex> lock(mutex);
     std::string now = formatUtc(std::chrono::system_clock::now());
-    reply = route(store, now, Incoming{request.method, request.target, token, request.body});
-    if (reply.changed && !dataFile.empty()) {
-      // The change stays in memory; the next successful write keeps it.
-      Status saved = saveStore(dataFile, store);
-      if (!saved) reply = errorReply(500, "cannot write the data file: " + saved.error().message());
+    if (Status begun = store->begin(); !begun) {
+      reply = storeFault(begun.error());
+    } else {
+      reply = route(*store, now, Incoming{request.method, request.target, token, request.body});
+      if (reply.changed && reply.status < 400) {
+        if (Status committed = store->commit(); !committed) {
+          reply = errorReply(500, "cannot write the data file: " + committed.error().message());
+        }
+      } else {
+        store->rollback();
+      }
     }
   }
   response.status = reply.status;
@@ -96,20 +119,15 @@ Service::~Service() {
 
 Result<std::unique_ptr<Service>> Service::start(const ServiceOptions& options) {
   auto state = std::make_unique<State>();
-  state->dataFile = options.dataFile;
   state->host = options.host;
   std::string now = formatUtc(std::chrono::system_clock::now());
 
-  Result<StartData> data = loadOrSeed(options.dataFile, now);
-  if (!data) return data.error();
-  state->store = std::move(data->store);
-  Result<StartKey> key = ensureStartKey(state->store, options.apiKey, now);
+  Result<Store> store = Store::open(options.dataFile);
+  if (!store) return store.error();
+  state->store.emplace(std::move(*store));
+  Result<StartKey> key = prepareStore(*state->store, options, now);
   if (!key) return key.error();
   state->apiKey = key->token;
-  if (!options.dataFile.empty() && (data->fresh || key->added)) {
-    Status saved = saveStore(options.dataFile, state->store);
-    if (!saved) return Error::wrap("cannot write the data file", saved.error());
-  }
 
   httplib::Server& server = state->server;
   State* s = state.get();
@@ -121,8 +139,19 @@ Result<std::unique_ptr<Service>> Service::start(const ServiceOptions& options) {
   server.Delete(kEveryPath, handle);
   server.Options(kEveryPath, handle);
   server.set_error_handler(httplib::Server::HandlerWithResponse(describeFault));
-  server.set_keep_alive_timeout(1);  // an idle connection holds up stop() no longer than this
+  // An idle connection also holds up stop() no longer than the keep-alive time.
+  server.set_keep_alive_timeout(kKeepAliveSeconds);
+  server.set_keep_alive_max_count(kMostRequestsPerConnection);
+  server.set_read_timeout(kReadTimeoutSeconds);
+  server.set_write_timeout(kWriteTimeoutSeconds);
+  server.new_task_queue = [] { return new ConnectionWorkers(kMostWorkers); };
   server.set_payload_max_length(kLargestBody);
+  // As httplib's own setting but without SO_REUSEPORT, and keeping the socket for listen() below.
+  server.set_socket_options([s](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    s->listeningSocket = sock;
+  });
   // httplib writes a reply's head and body apart; without this the body can wait for the
   // client's delayed acknowledgement of the head.
   server.set_tcp_nodelay(true);
@@ -137,6 +166,9 @@ Result<std::unique_ptr<Service>> Service::start(const ServiceOptions& options) {
   if (state->port <= 0) {
     return Error("cannot listen on " + options.host + " port " + std::to_string(options.port));
   }
+  // httplib listens with a queue of 5 unaccepted connections: a burst of connections would see
+  // theirs dropped and retried a second later. Listening again only makes the queue longer.
+  ::listen(state->listeningSocket, SOMAXCONN);
 
   state->serving = true;
   state->thread = std::thread([s] {

@@ -8,9 +8,7 @@
 namespace skelmar::service::handlers {
 
 Reply listWebhooks(const Call& call) {
-  Reply reply;
-  appendList(reply.body, call.store.webhooks, appendWebhook);
-  return reply;
+  return listReply(call.store.webhooks(), appendWebhook);
 }
 
 Reply createWebhook(const Call& call) {
@@ -32,35 +30,42 @@ Reply createWebhook(const Call& call) {
   if (!tid) return errorReply(500, tid.error().message());
   Result<std::string> url = randomUrlToken(24);
   if (!url) return errorReply(500, url.error().message());
-  call.store.webhooks.push_back(Webhook{
-      *tid, std::move(*name), std::move(*url), messageTemplate->value_or("*"),
-      std::move(targets.application), std::move(targets.device), true, std::string(call.now)});
-  Reply reply{201, {}, true, {}};
-  appendWebhook(reply.body, call.store.webhooks.back());
-  return reply;
+  Webhook webhook{*tid,
+                  std::move(*name),
+                  std::move(*url),
+                  messageTemplate->value_or("*"),
+                  std::move(targets.application),
+                  std::move(targets.device),
+                  true,
+                  std::string(call.now)};
+  return createdReply(call.store.addWebhook(webhook), webhook, appendWebhook);
 }
 
 Reply getWebhook(const Call& call) {
-  return oneByTid(call.store.webhooks, call.tid, appendWebhook);
+  return oneReply(call.store.webhook(call.tid), appendWebhook);
 }
 
 Reply deleteWebhook(const Call& call) {
-  return deleteByTid(call.store.webhooks, call.tid);
+  return deleteReply(call.store, Table::Webhooks, call.tid);
 }
 
 // The webhook's bindings are used as stored, also when the bound application or device has been
 // deleted since.
 Reply deliverWebhook(const Call& call) {
-  const Webhook* webhook = nullptr;
-  for (const Webhook& w : call.store.webhooks) {
-    if (w.url == call.tid) webhook = &w;
+  if (call.body.size() > kLargestWebhookPayload) {
+    return errorReply(413, "webhook payload too large: the limit is 64 KiB");
   }
-  if (webhook == nullptr) return notFound();
+  Result<std::optional<Webhook>> found = call.store.webhookByUrl(call.tid);
+  if (!found) return storeFault(found.error());
+  if (!*found) return notFound();
+  const Webhook& webhook = **found;
   Result<json::Document> posted = json::parse(std::string(call.body));
   if (!posted) return badRequest(Error::wrap("malformed JSON body", posted.error()));
-  std::string text = renderWebhookMessage(webhook->messageTemplate, call.body, posted->root());
-  return deliverMessage(call.store, webhook->name, std::move(text),
-                        Targets{webhook->applicationTid, webhook->deviceTid}, call.now);
+  std::optional<std::string> text =
+      renderWebhookMessage(webhook.messageTemplate, call.body, posted->root());
+  if (!text) return errorReply(413, "the webhook's message would be longer than 64 KiB");
+  return deliverMessage(call.store, webhook.name, std::move(*text),
+                        Targets{webhook.applicationTid, webhook.deviceTid}, call.now);
 }
 
 }  // namespace skelmar::service::handlers

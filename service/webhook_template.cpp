@@ -48,29 +48,45 @@ std::optional<json::Value> lookUp(json::Value value, std::string_view path) {
 
 }  // namespace
 
-std::string renderWebhookMessage(std::string_view messageTemplate, std::string_view postedText,
-                                 json::Value posted) {
-  if (messageTemplate == "*") return std::string(trimJsonSpace(postedText));
+std::optional<std::string> renderWebhookMessage(std::string_view messageTemplate,
+                                                std::string_view postedText, json::Value posted,
+                                                std::size_t limit) {
+  if (messageTemplate == "*") {
+    std::string_view whole = trimJsonSpace(postedText);
+    if (whole.size() > limit) return std::nullopt;
+    return std::string(whole);
+  }
   std::string out;
+  // Appends the piece unless the text would outgrow the limit.
+  auto append = [&](std::string_view piece) {
+    if (piece.size() > limit - out.size()) return false;
+    out += piece;
+    return true;
+  };
   std::string_view rest = messageTemplate;
   while (true) {
     std::size_t open = rest.find('%');
     std::size_t close = open == std::string_view::npos ? open : rest.find('%', open + 1);
     if (close == std::string_view::npos) {
-      out += rest;
+      if (!append(rest)) return std::nullopt;
       return out;
     }
-    out += rest.substr(0, open);
+    if (!append(rest.substr(0, open))) return std::nullopt;
     std::string_view path = rest.substr(open + 1, close - open - 1);
+    bool fits = true;
     if (path.empty()) {
-      out += '%';
+      fits = append("%");
     } else if (std::optional<json::Value> found = lookUp(posted, path)) {
       if (found->isString()) {
-        out += found->string();
+        fits = append(found->string());
       } else {
-        appendCompactJson(out, *found);
+        // A compact value is at most a few times the posted text, which is bounded itself.
+        std::string value;
+        appendCompactJson(value, *found);
+        fits = append(value);
       }
     }
+    if (!fits) return std::nullopt;
     rest.remove_prefix(close + 1);
   }
 }

@@ -13,15 +13,36 @@
 namespace skelmar::service::testing {
 namespace {
 
+// The first start creates the data file and prints a new key; a restart with that key given
+// prints it again, one without any key cannot (the file keeps digests only) and says so.
 TEST(ServiceExecutableTest, PrintsPortAndKeyServesAndStopsCleanly) {
   skelmar::testing::TempDir dir;
-  std::string data = (dir / "data.json").string();
-  for (int signal : {SIGTERM, SIGINT}) {
-    ServiceProcess process({"--port", "0", "--data", data});
-    std::optional<ServiceAddress> started = awaitStart(process);
-    ASSERT_TRUE(started);
-    int port = started->port;
-    std::string key = started->key;
+  std::string data = (dir / "data.db").string();
+  std::string key;
+  struct Run {
+    int signal;
+    bool giveKey;
+  };
+  for (Run run : {Run{SIGTERM, false}, Run{SIGINT, true}, Run{SIGTERM, false}}) {
+    std::vector<std::string> args{"--port", "0", "--data", data};
+    if (run.giveKey) args.insert(args.end(), {"--api-key", key});
+    ServiceProcess process(args);
+    const bool restartWithoutKey = !key.empty() && !run.giveKey;
+    int port = 0;
+    if (restartWithoutKey) {
+      std::string printed = process.readLines(2);
+      EXPECT_NE(printed.find("\napi key: (the one printed when the data file was created; pass "
+                             "--api-key KEY to add one)\n"),
+                std::string::npos)
+          << printed;
+      port = std::stoi(printed.substr(printed.rfind(':', printed.find('\n')) + 1));
+    } else {
+      std::optional<ServiceAddress> started = awaitStart(process);
+      ASSERT_TRUE(started);
+      if (key.empty()) key = started->key;
+      EXPECT_EQ(started->key, key);
+      port = started->port;
+    }
     EXPECT_GT(port, 0);
 
     httplib::Client client("127.0.0.1", port);
@@ -33,11 +54,24 @@ TEST(ServiceExecutableTest, PrintsPortAndKeyServesAndStopsCleanly) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 401);
 
-    process.signal(signal);
+    process.signal(run.signal);
     EXPECT_EQ(process.wait(), 0) << process.err();
     EXPECT_EQ(process.err(), "");
-    EXPECT_NE(skelmar::testing::readFile(data).find(key), std::string::npos);
+    EXPECT_EQ(skelmar::testing::readFile(data).find(key), std::string::npos);
   }
+}
+
+// Listening beyond loopback is said on standard error, and nowhere else.
+TEST(ServiceExecutableTest, WarnsWhenListeningBeyondLoopback) {
+  ServiceProcess process({"--host", "0.0.0.0", "--port", "0"});
+  std::string printed = process.readLines(2);
+  EXPECT_EQ(printed.rfind("listening on http://0.0.0.0:", 0), 0u) << printed;
+  process.signal(SIGTERM);
+  EXPECT_EQ(process.wait(), 0);
+  EXPECT_EQ(process.err(),
+            "skelmar-service: warning: listening on 0.0.0.0, not on a loopback address: other "
+            "machines can reach this service over plain HTTP, and whoever has the printed API key "
+            "can use it\n");
 }
 
 TEST(ServiceExecutableTest, HelpAndFaultsEndAtOnce) {

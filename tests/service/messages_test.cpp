@@ -102,23 +102,19 @@ TEST_F(ServiceMessagesTest, BadLimitOrSortIs400) {
   }
 }
 
-// Written to the data file out of time order, with two messages at the same second.
+// Stored out of time order, with two messages at the same second.
 TEST_F(ServiceMessagesTest, SortIsByCreationTimeThenCreationOrder) {
-  stop();
-  std::string messages;
+  std::string rows;
   const std::pair<const char*, const char*> made[] = {{"A", "2026-03-01T10:00:00Z"},
                                                       {"B", "2026-01-01T10:00:00Z"},
                                                       {"C", "2026-03-01T10:00:00Z"},
                                                       {"D", "2026-02-01T10:00:00Z"}};
   for (const auto& [tid, time] : made) {
-    if (!messages.empty()) messages += ',';
-    messages += R"({"tid":")" + std::string(tid) +
-                R"(","title":"t","message":"m","application":null,"device":null,)"
-                R"("is_read":false,"created_at":")" +
-                time + R"(","attachment":null})";
+    rows += "INSERT INTO messages (tid, title, message, is_read, created_at) VALUES ('" +
+            std::string(tid) + "', 't', 'm', 0, '" + time + "');";
   }
-  skelmar::testing::writeFile(dataFile(), R"({"format":1,"messages":[)" + messages + "]}");
-  start();
+  editDataFile(rows);
+  restart();
   EXPECT_EQ(listed("?sort=asc"), (std::vector<std::string>{"B", "D", "A", "C"}));
   EXPECT_EQ(listed("?sort=desc"), (std::vector<std::string>{"C", "A", "D", "B"}));
   EXPECT_EQ(listed("?sort=desc&limit=1"), std::vector<std::string>{"C"});
@@ -145,10 +141,10 @@ TEST_F(ServiceMessagesTest, DeviceFilterKeepsThatDeviceOnly) {
 }
 
 TEST_F(ServiceMessagesTest, FilterValueIsPercentDecoded) {
-  stop();
-  skelmar::testing::writeFile(dataFile(), R"({"format":1,"devices":[{"tid":"a&b=c d",
-      "name":"odd","serial_number":"s","is_active":true,"created_at":"2026-01-01T00:00:00Z"}]})");
-  start();
+  editDataFile(
+      "INSERT INTO devices (tid, name, serial_number, is_active, created_at) "
+      "VALUES ('a&b=c d', 'odd', 's', 1, '2026-01-01T00:00:00Z')");
+  restart();
   std::string tid = create("/v1/messages", R"({"title":"t","message":"m","device_id":"a&b=c d"})");
   send("other");
   EXPECT_EQ(listed("?limit=10&sort=desc&tid=a%26b%3Dc%20d"), std::vector<std::string>{tid});

@@ -4,9 +4,10 @@
 #include <set>
 #include <vector>
 
+#include "service/listen_address.h"
 #include "service/options.h"
 #include "service/random_token.h"
-#include "service/same_token.h"
+#include "service/sha256.h"
 
 namespace skelmar::service {
 namespace {
@@ -62,14 +63,30 @@ TEST(ServiceTokenTest, RandomTokensAreUrlSafeAndDistinct) {
   EXPECT_EQ(hex->find_first_not_of("0123456789abcdef"), std::string::npos);
 }
 
-TEST(ServiceTokenTest, SameTokenComparesWholeTexts) {
-  EXPECT_TRUE(sameToken("sk_abc", "sk_abc"));
-  EXPECT_TRUE(sameToken("", ""));
-  EXPECT_FALSE(sameToken("sk_abc", "sk_abd"));
-  EXPECT_FALSE(sameToken("sk_abc", "sk_ab"));
-  EXPECT_FALSE(sameToken("sk_ab", "sk_abc"));
-  EXPECT_FALSE(sameToken("", "x"));
-  EXPECT_FALSE(sameToken(std::string_view("a\0", 2), "a"));
+TEST(ServiceListenAddressTest, OnlyLoopbackAddressesStayOnThisMachine) {
+  for (const char* host : {"127.0.0.1", "127.8.9.10", "::1", "localhost", "::ffff:127.0.0.1"}) {
+    EXPECT_TRUE(isLoopbackHost(host)) << host;
+  }
+  for (const char* host : {"0.0.0.0", "::", "192.168.1.4", "10.0.0.1", "128.0.0.1", "::2",
+                           "::ffff:10.0.0.1", "example.com", "localhost.example.com", ""}) {
+    EXPECT_FALSE(isLoopbackHost(host)) << host;
+  }
+  EXPECT_NE(wideListenWarning("0.0.0.0").find("0.0.0.0"), std::string::npos);
+}
+
+// Known answers of FIPS 180-2; the digests stand in for API key tokens and webhook addresses.
+TEST(ServiceTokenTest, Sha256GivesTheStandardDigests) {
+  auto hex = [](const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+      out += "0123456789abcdef"[c >> 4];
+      out += "0123456789abcdef"[c & 15];
+    }
+    return out;
+  };
+  EXPECT_EQ(hex(sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(hex(sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_NE(sha256(std::string_view("a\0", 2)), sha256("a"));
 }
 
 }  // namespace

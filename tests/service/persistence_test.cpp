@@ -1,12 +1,14 @@
-// The data file: what survives a restart, how it is written, and what a broken one does.
+// The data file: what survives a restart, what it holds, and what a foreign one does.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "service/service.h"
+#include "service/sqlite_database.h"
 #include "service_fixture.h"
 #include "support/temp_dir.h"
 
@@ -52,30 +54,59 @@ TEST_F(ServicePersistenceTest, RestartKeepsEveryChange) {
             200);
   std::string before = everything();
 
-  start();                            // the same data file
-  EXPECT_EQ(service->apiKey(), key);  // no new key when the file has some
-  EXPECT_EQ(everything(), before);
+  restart();  // the same data file, with the key printed at the first start
+  EXPECT_EQ(service->apiKey(), key);
+  EXPECT_EQ(everything(), before);  // the list of keys too: the known key is not added again
   EXPECT_EQ(withToken(extraKey, "GET", "/v1/auth/profile").status, 200);
   EXPECT_EQ(withoutToken("POST", "/wh/" + std::string(hook["url"].string()), "{}").status, 201);
 }
 
-TEST_F(ServicePersistenceTest, FileIsReplacedWholeWithNothingLeftBeside) {
-  // The fresh start wrote the seeded devices and the key already.
-  EXPECT_EQ(filesInDir(), std::vector<std::string>{"data.json"});
-  std::string atStart = readFile(dataFile());
-  EXPECT_NE(atStart.find(service->apiKey()), std::string::npos);
+// The bytes of the data file and its journal (the shared-memory index beside them changes with
+// every read).
+std::string fileBytes(const std::string& dataFile) {
+  std::string all = readFile(dataFile);
+  if (std::filesystem::exists(dataFile + "-wal")) all += readFile(dataFile + "-wal");
+  return all;
+}
 
-  for (int i = 0; i < 5; ++i)
-    create("/v1/applications", R"({"name":"a"})");
-  std::string afterCreates = readFile(dataFile());
-  EXPECT_NE(afterCreates, atStart);
+TEST_F(ServicePersistenceTest, FilesArePrivateHoldNoTokensAndOnlyChangesWrite) {
+  std::string created(post("/v1/apikeys", R"({"name":"extra"})")["token"].string());
+  Answer hook = post("/v1/webhooks", R"({"name":"h"})");
+  ASSERT_EQ(hook.status, 201);
+  std::string url(hook["url"].string());
+  std::string before = fileBytes(dataFile());
+  EXPECT_EQ(before.find(service->apiKey()), std::string::npos);
+  EXPECT_EQ(before.find(created), std::string::npos);
+  EXPECT_NE(before.find(url), std::string::npos);  // listings show it, so it is kept in full
+
   get("/v1/applications");
-  EXPECT_EQ(readFile(dataFile()), afterCreates);  // reads write nothing
   post("/v1/applications", R"({"name":""})");
-  EXPECT_EQ(readFile(dataFile()), afterCreates);  // nor do refused changes
-  EXPECT_EQ(filesInDir(), std::vector<std::string>{"data.json"});
-  EXPECT_EQ(std::filesystem::status(dataFile()).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  withoutToken("POST", "/wh/" + url, "not json");
+  EXPECT_TRUE(fileBytes(dataFile()) == before);  // reads and refused changes write nothing
+
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.status().permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << entry.path();
+  }
+  stop();  // the last connection folds the journal into the file and removes it
+  EXPECT_EQ(filesInDir(), std::vector<std::string>{"data.db"});
+}
+
+// Without --api-key a restart has no token to print; a given key is added only once.
+TEST_F(ServicePersistenceTest, RestartWithoutKeyPrintsNoneAndAddsNone) {
+  std::string first = service->apiKey();
+  start();
+  EXPECT_EQ(service->apiKey(), "");
+  EXPECT_EQ(withToken(first, "GET", "/v1/apikeys").size(), 1u);
+  ServiceOptions given;
+  given.apiKey = "chosen-key-1";
+  start(given);
+  start(given);
+  EXPECT_EQ(service->apiKey(), "chosen-key-1");
+  Answer keys = get("/v1/apikeys");
+  ASSERT_EQ(keys.size(), 2u) << keys.body;
+  EXPECT_EQ(keys.item(1)["name"].string(), "local");
 }
 
 // Requests run on several threads at once; each change is applied and written whole.
@@ -99,7 +130,7 @@ TEST_F(ServicePersistenceTest, ConcurrentChangesAreAllKept) {
   }
   EXPECT_EQ(tids.size(), std::size_t{kThreads * kEach});
   std::string before = everything();
-  start();
+  restart();
   EXPECT_EQ(everything(), before);
   EXPECT_EQ(get("/v1/applications").size(), std::size_t{kThreads * kEach});
 }
@@ -114,42 +145,40 @@ TEST_F(ServicePersistenceTest, WithoutDataFileNothingIsWritten) {
   EXPECT_TRUE(filesInDir().empty());
 }
 
-TEST_F(ServicePersistenceTest, BrokenFileStopsTheStart) {
+TEST_F(ServicePersistenceTest, ForeignFileStopsTheStart) {
   stop();
+  auto database = [&](const char* sql) {
+    std::filesystem::remove(dataFile());
+    Result<Database> db = Database::open(dataFile());
+    EXPECT_TRUE(db.ok());
+    if (db.ok()) {
+      EXPECT_TRUE(db->exec(sql).ok()) << sql;
+    }
+  };
   struct Case {
-    const char* text;
+    std::function<void()> make;
     const char* reason;  // a part of the message
   };
   const Case cases[] = {
-      {"", ""},
-      {"{\"format\":1", ""},
-      {"[]", "expected a JSON object"},
-      {R"({"apps":[]})", "format"},
-      {R"({"format":2})", "format"},
-      {R"({"format":1,"devices":{}})", "devices: expected an array"},
-      {R"({"format":1,"messages":[{"tid":"m"}]})", "messages[0].title"},
-      {R"({"format":1,"applications":[null]})", "applications[0]"},
-      {R"({"format":1,"api_keys":[{"tid":"k","name":"n","token":"t","is_active":"yes",)"
-       R"("created_at":"x"}]})",
-       "api_keys[0].is_active"},
-      {R"({"format":1,"messages":[{"tid":"m","title":"t","message":"m","application":null,)"
-       R"("device":null,"is_read":false,"created_at":"x","attachment":{"file_name":1}}]})",
-       "messages[0].attachment.file_name"},
-      {R"({"format":1,"webhooks":[)"
-       R"({"tid":"w","name":"n","url":"u","message":"*","is_active":true,"created_at":"x"},)"
-       R"({"tid":"w","name":"n","url":"v","message":"*","is_active":true,"created_at":"x"}]})",
-       "webhooks[1].tid: repeated TID"},
+      {[&] { writeFile(dataFile(), R"({"format":1,"api_keys":[],"messages":[]})"); },
+       "file is not a database"},
+      {[&] { writeFile(dataFile(), std::string(8192, 'x')); }, "file is not a database"},
+      {[&] { database("CREATE TABLE notes (text TEXT)"); }, "not a data file of skelmar-service"},
+      {[&] { database("PRAGMA application_id = 1936419949; PRAGMA user_version = 2"); },
+       "data file version 2, expected 1"},
   };
   for (const Case& c : cases) {
-    writeFile(dataFile(), c.text);
+    c.make();
+    std::string bytes = readFile(dataFile());
     ServiceOptions options;
     options.dataFile = dataFile();
     Result<std::unique_ptr<Service>> started = Service::start(options);
-    ASSERT_FALSE(started.ok()) << c.text;
+    ASSERT_FALSE(started.ok()) << c.reason;
     const std::string& message = started.error().message();
-    EXPECT_NE(message.find(dataFile()), std::string::npos) << message;
+    EXPECT_NE(message.find("cannot read the data file: " + dataFile()), std::string::npos)
+        << message;
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-    EXPECT_EQ(readFile(dataFile()), c.text);  // left as it was
+    EXPECT_TRUE(readFile(dataFile()) == bytes) << c.reason;  // left as it was
   }
 }
 
@@ -164,11 +193,13 @@ TEST_F(ServicePersistenceTest, UnwritableDataFileStopsTheStart) {
 }
 
 TEST_F(ServicePersistenceTest, AttachmentFromTheFileIsServed) {
-  stop();
-  writeFile(dataFile(),
-            R"({"format":1,"messages":[{"tid":"m1","title":"Report","message":"see file",
-      "application":null,"device":"all","is_read":true,"created_at":"2026-05-01T08:00:00Z",
-      "attachment":{"file_name":"report.pdf","link":"https://files.example/report.pdf"}}]})");
+  editDataFile(R"sql(
+      DELETE FROM api_keys;
+      DELETE FROM devices;
+      INSERT INTO messages (tid, title, message, application, device, is_read, created_at,
+                            attachment_file_name, attachment_link)
+      VALUES ('m1', 'Report', 'see file', NULL, 'all', 1, '2026-05-01T08:00:00Z',
+              'report.pdf', 'https://files.example/report.pdf');)sql");
   start();
   Answer m = get("/v1/messages/m1");
   ASSERT_EQ(m.status, 200) << m.body;
@@ -176,9 +207,13 @@ TEST_F(ServicePersistenceTest, AttachmentFromTheFileIsServed) {
   EXPECT_EQ(m["attachment"]["link"].string(), "https://files.example/report.pdf");
   EXPECT_TRUE(m["is_read"].boolean());
   EXPECT_EQ(m["created_at"].string(), "2026-05-01T08:00:00Z");
-  // A file without keys gets a fresh one, written back at once.
-  EXPECT_NE(readFile(dataFile()).find(service->apiKey()), std::string::npos);
+  EXPECT_TRUE(m["application"].isNull());
+  // A file without keys gets a fresh one at once, which a restart keeps.
+  ASSERT_FALSE(service->apiKey().empty());
+  EXPECT_EQ(get("/v1/apikeys").size(), 1u);
   EXPECT_EQ(get("/v1/devices").size(), 0u);  // only a fresh start seeds devices
+  restart();
+  EXPECT_EQ(get("/v1/apikeys").size(), 1u);
 }
 
 }  // namespace

@@ -177,12 +177,10 @@ TEST_F(ServiceResourcesTest, TooLongTargetIsAnsweredInJson) {
 
 // A TID is opaque: it arrives percent-encoded as one path segment, "/" and "?" included.
 TEST_F(ServiceResourcesTest, PathSegmentsArePercentDecoded) {
-  stop();
-  skelmar::testing::writeFile(dataFile(), R"({"format":1,"api_keys":[{"tid":"k","name":"n",
-      "token":"tok","is_active":true,"created_at":"2026-01-01T00:00:00Z"}],
-      "applications":[{"tid":"a/b c?d=%","name":"odd","color":"","is_active":true,
-      "created_at":"2026-01-01T00:00:00Z"}]})");
-  start();
+  editDataFile(
+      "INSERT INTO applications (tid, name, color, is_active, created_at) "
+      "VALUES ('a/b c?d=%', 'odd', '', 1, '2026-01-01T00:00:00Z')");
+  restart();
   Answer a = get("/v1/applications/a%2Fb%20c%3Fd%3D%25");
   ASSERT_EQ(a.status, 200) << a.body;
   EXPECT_EQ(a["name"].string(), "odd");

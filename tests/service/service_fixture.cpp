@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "service/sqlite_database.h"
+
 namespace skelmar::service::testing {
 
 void ServiceTest::start(ServiceOptions options) {
@@ -11,6 +13,21 @@ void ServiceTest::start(ServiceOptions options) {
   Result<std::unique_ptr<Service>> started = Service::start(options);
   ASSERT_TRUE(started.ok()) << started.error().message();
   service = std::move(*started);
+  if (!service->apiKey().empty()) knownKey = service->apiKey();
+}
+
+void ServiceTest::restart() {
+  ServiceOptions options;
+  options.apiKey = knownKey;
+  start(options);
+}
+
+void ServiceTest::editDataFile(std::string_view sql) {
+  stop();
+  Result<Database> db = Database::open(dataFile());
+  ASSERT_TRUE(db.ok()) << db.error().message();
+  Status done = db->exec(sql);
+  ASSERT_TRUE(done.ok()) << done.error().message() << "\n" << sql;
 }
 
 Answer ServiceTest::call(std::string_view method, std::string_view target, std::string_view body,

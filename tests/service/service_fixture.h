@@ -26,8 +26,8 @@ struct Answer {
   json::Value item(std::size_t i) const { return json.root().items()[i]; }
 };
 
-// A service started in-process on a free port of 127.0.0.1, with a data file in a fresh
-// directory, and a client that talks to it over HTTP.
+// A service started in-process on a free port of 127.0.0.1, with a data file (an SQLite database)
+// in a fresh directory, and a client that talks to it over HTTP.
 class ServiceTest : public ::testing::Test {
  protected:
   void SetUp() override { start(); }
@@ -36,8 +36,13 @@ class ServiceTest : public ::testing::Test {
   // one, the data file is dataFile().
   void start(ServiceOptions options = {});
   void stop() { service.reset(); }
+  // Restarts on the same data file with the key the running service printed: a restart without
+  // a key does not know any (the file keeps only their digests).
+  void restart();
+  // Stops the service and runs the SQL on its data file (a test failure when that fails).
+  void editDataFile(std::string_view sql);
 
-  std::string dataFile() const { return (dir / "data.json").string(); }
+  std::string dataFile() const { return (dir / "data.db").string(); }
 
   // The request as given (the target is sent byte for byte), with the start key as Token unless
   // `token` says otherwise (nullopt: no Token header at all).
@@ -62,6 +67,7 @@ class ServiceTest : public ::testing::Test {
 
   skelmar::testing::TempDir dir;
   std::unique_ptr<Service> service;
+  std::string knownKey;  // the last key a start printed
 };
 
 // Whether the text has the form 2026-12-15T22:30:00Z.

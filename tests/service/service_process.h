@@ -23,6 +23,8 @@ class ServiceProcess {
   std::string readLines(int lines);
 
   void signal(int number);
+  // The process id; -1 once a test waited for its end.
+  pid_t pid() const { return pid_; }
 
   // The exit status, with everything left on both streams; nothing when the process did not
   // exit normally within 10 s.
