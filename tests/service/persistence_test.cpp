@@ -91,6 +91,13 @@ TEST_F(ServicePersistenceTest, FilesArePrivateHoldNoTokensAndOnlyChangesWrite) {
   }
   stop();  // the last connection folds the journal into the file and removes it
   EXPECT_EQ(filesInDir(), std::vector<std::string>{"data.db"});
+  Result<Database> db = Database::open(dataFile());
+  ASSERT_TRUE(db.ok());
+  Result<Statement> mode = db->prepare("PRAGMA journal_mode");
+  ASSERT_TRUE(mode.ok());
+  Result<bool> row = mode->step();
+  ASSERT_TRUE(row.ok() && *row);
+  EXPECT_EQ(mode->text(0), "wal");  // kept in the file itself
 }
 
 // Without --api-key a restart has no token to print; a given key is added only once.

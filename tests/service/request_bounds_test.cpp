@@ -72,11 +72,17 @@ TEST(ServiceWebhookTemplateBoundTest, RenderingStopsAtTheLimit) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"%a%%a%%a%", 6, "xyxyxy"}, {"%a%%a%%a%", 5, std::nullopt},       {"ab%n%", 7, "ab[1,2]"},
-      {"ab%n%", 6, std::nullopt}, {"abcdef", 5, std::nullopt},          {"%%%%", 2, "%%"},
-      {"%%%%", 1, std::nullopt},  {"*", 20, R"({"a":"xy","n":[1,2]})"},  // without the blanks
-                                                                         // around it
-      {"*", 19, std::nullopt},
+      // Each pair: the text at its limit, then one byte over it.
+      {"%a%%a%%a%", 6, "xyxyxy"},
+      {"%a%%a%%a%", 5, std::nullopt},  // strings
+      {"ab%n%", 7, "ab[1,2]"},
+      {"ab%n%", 6, std::nullopt},  // compact JSON
+      {"abcdef", 6, "abcdef"},
+      {"abcdef", 5, std::nullopt},  // literal text
+      {"%%%%", 2, "%%"},
+      {"%%%%", 1, std::nullopt},  // escaped '%'
+      {"*", 20, R"({"a":"xy","n":[1,2]})"},
+      {"*", 19, std::nullopt},  // the trimmed payload
   };
   for (const Case& c : cases) {
     EXPECT_EQ(renderWebhookMessage(c.tmpl, R"( {"a":"xy","n":[1,2]} )", doc->root(), c.limit),
@@ -140,8 +146,7 @@ TEST(ServiceAmplificationTest, WebhookTemplateCannotBlowUpTheService) {
     auto profile = admin.Get("/v1/auth/profile", token);
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
     slowest = std::max(slowest, took.count());
-    ASSERT_TRUE(profile);
-    EXPECT_EQ(profile->status, 200);
+    EXPECT_TRUE(profile && profile->status == 200);  // not ASSERT: the attackers are joined below
     std::this_thread::sleep_for(50ms);
   }
   for (std::thread& t : attackers)
