@@ -38,20 +38,12 @@ Table::Table(platform::Output& out, std::span<const std::string_view> titles) : 
   layout_.measure(header_);
 }
 
-void Table::takeRow(std::span<const std::string_view> cells) {
-  row_.clear();
-  const char* separator = "";
-  for (std::string_view cell : cells) {
-    row_ += separator;
-    separator = "\t";
-    row_ += cell;
-  }
-  row_ += '\n';
-}
-
+// Each cell goes to the layout on its own, with the separator that follows it, so that no row is
+// copied whole.
 void Table::measure(std::span<const std::string_view> cells) {
-  takeRow(cells);
-  layout_.measure(row_);
+  if (cells.empty()) layout_.measure({}, '\n');
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    layout_.measure(cells[i], i + 1 < cells.size() ? '\t' : '\n');
 }
 
 void Table::endMeasure() {
@@ -60,9 +52,11 @@ void Table::endMeasure() {
 }
 
 void Table::write(std::span<const std::string_view> cells) {
-  takeRow(cells);
-  layout_.write(row_, pending_);
-  emitIfLarge();
+  if (cells.empty()) layout_.write({}, pending_, '\n');
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    layout_.write(cells[i], pending_, i + 1 < cells.size() ? '\t' : '\n');
+    emitIfLarge();
+  }
 }
 
 void Table::emitIfLarge() {

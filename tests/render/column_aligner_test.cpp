@@ -44,6 +44,26 @@ std::string laidOut(const std::string& in) {
   return out;
 }
 
+// The same again, each cell given on its own with the separator that ends it (the way a table
+// gives its cells), for text without escaped runs.
+std::string laidOutByCells(const std::string& in) {
+  ColumnLayout layout;
+  std::string out;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      if (std::string_view("\t\v\n\f").find(in[i]) == std::string_view::npos) continue;
+      const std::string_view cell = std::string_view(in).substr(begin, i - begin);
+      pass == 0 ? layout.measure(cell, in[i]) : layout.write(cell, out, in[i]);
+      begin = i + 1;
+    }
+    const std::string_view rest = std::string_view(in).substr(begin);
+    pass == 0 ? layout.measure(rest) : layout.write(rest, out);
+    if (pass == 0) layout.endMeasure();
+  }
+  return out;
+}
+
 void expectAligned(const Case& c) {
   EXPECT_EQ(alignedWhole(c.in), c.out) << c.in;
   // How the text is cut into writes never matters.
@@ -248,6 +268,9 @@ TEST(RenderColumnAligner, AgreesWithTheRulesOnRandomText) {
     ASSERT_EQ(alignedWhole(in), expected) << ::testing::PrintToString(in);
     ASSERT_EQ(alignedBytewise(in), expected) << ::testing::PrintToString(in);
     ASSERT_EQ(laidOut(in), expected) << ::testing::PrintToString(in);
+    if (in.find('\xFF') == std::string::npos) {
+      ASSERT_EQ(laidOutByCells(in), expected) << ::testing::PrintToString(in);
+    }
   }
   // Lines that all have a tab are held until the flush: a text far longer than the aligner's
   // first buffers, so that cells meet their ends.
@@ -264,6 +287,7 @@ TEST(RenderColumnAligner, AgreesWithTheRulesOnRandomText) {
   EXPECT_EQ(alignedWhole(in), expected);
   EXPECT_EQ(alignedBytewise(in), expected);
   EXPECT_EQ(laidOut(in), expected);
+  EXPECT_EQ(laidOutByCells(in), expected);
 }
 
 TEST(RenderColumnAligner, ManyColumnsOnOneLine) {
