@@ -54,20 +54,31 @@ void Table::endMeasure() {
 void Table::write(std::span<const std::string_view> cells) {
   if (cells.empty()) layout_.write({}, pending_, '\n');
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    layout_.write(cells[i], pending_, i + 1 < cells.size() ? '\t' : '\n');
-    emitIfLarge();
+    const std::string_view cell = cells[i];
+    if (cell.size() > kWriteChunk) {
+      // A huge cell gets room of its own, with a little more for the spaces after it, so that
+      // the output is not copied to ever larger buffers.
+      emit();
+      pending_.reserve(cell.size() + kWriteChunk);
+    }
+    layout_.write(cell, pending_, i + 1 < cells.size() ? '\t' : '\n');
+    if (pending_.size() >= kWriteChunk) emit();
   }
 }
 
-void Table::emitIfLarge() {
-  if (pending_.size() < kWriteChunk) return;
-  out_.write(pending_);
-  pending_.clear();
+// Writes in slices, so that whatever buffers the output needs no room for a huge cell.
+void Table::emit() {
+  for (std::size_t at = 0; at < pending_.size(); at += kWriteChunk)
+    out_.write(std::string_view(pending_).substr(at, kWriteChunk));
+  if (pending_.capacity() > 4 * kWriteChunk) {
+    std::string().swap(pending_);
+  } else {
+    pending_.clear();
+  }
 }
 
 void Table::finish() {
-  if (!pending_.empty()) out_.write(pending_);
-  pending_.clear();
+  emit();
   layout_.reset();
 }
 

@@ -28,7 +28,7 @@ class Table {
   void finish();
 
  private:
-  void emitIfLarge();
+  void emit();
 
   platform::Output& out_;
   ColumnLayout layout_;
