@@ -13,22 +13,25 @@
 namespace skelmar::commands {
 namespace {
 
-// Appends the cell of one column for the entry.
-void appendCell(std::string& text, const Column& column, json::Value entry) {
+// The cell of one column for the entry: a view of the member's own text when the cell is that
+// text unchanged, else made in `text`.
+std::string_view cellText(std::string& text, const Column& column, json::Value entry) {
   const json::Value value = entry[column.member];
-  if (column.statusMark) {
-    text += render::statusMark(value);
-    return;
-  }
-  text += column.prefix;
-  if (column.shortenTo != 0) {
-    std::string whole;
-    render::appendValueText(whole, value);
-    text += render::truncate(whole, column.shortenTo);
+  if (column.statusMark) return render::statusMark(value);
+  const bool plain = column.prefix.empty() && column.suffix.empty();
+  if (value.isString() && plain &&
+      (column.shortenTo == 0 || value.string().size() <= column.shortenTo))
+    return value.string();
+  text.assign(column.prefix);
+  if (column.shortenTo != 0 && value.isString()) {
+    text += render::truncate(value.string(), column.shortenTo);
+  } else if (column.shortenTo != 0) {
+    text += render::truncate(render::valueText(value), column.shortenTo);
   } else {
     render::appendValueText(text, value);
   }
   text += column.suffix;
+  return text;
 }
 
 void writeFields(platform::Output& out, json::Value object, std::span<const Field> fields) {
@@ -74,11 +77,8 @@ int listResources(App& app, platform::Output& out, std::string_view path,
     json::ListReply::Reader entries(*reply, members);
     json::Value entry;
     while (entries.next(entry)) {
-      for (std::size_t i = 0; i < columns.size(); ++i) {
-        cells[i].clear();
-        appendCell(cells[i], columns[i], entry);
-        views[i] = cells[i];
-      }
+      for (std::size_t i = 0; i < columns.size(); ++i)
+        views[i] = cellText(cells[i], columns[i], entry);
       row(std::span<const std::string_view>(views));
     }
   });

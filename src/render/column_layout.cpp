@@ -33,12 +33,19 @@ std::size_t codePoints(std::string_view s) {
   return count;
 }
 
+// Both bytes of each escaped run are written but do not count.
+std::size_t width(std::string_view cell, std::size_t escapes) {
+  const std::size_t counted = codePoints(cell);
+  return counted > 2 * escapes ? counted - 2 * escapes : 0;
+}
+
 }  // namespace
 
-// Calls onCell(text, width, end) for each cell of the piece, with the byte that ends it, or '\0'
-// for text that ends the piece without a separator (the unfinished last cell of the whole text).
+// Calls onCell(text, width, end) for each cell of the piece, with the byte that ends it (for the
+// text after the last separator, `ending`), or '\0' for text that ends the piece without a
+// separator (the unfinished last cell of the whole text).
 template <class OnCell>
-void ColumnLayout::cut(std::string_view piece, OnCell onCell) {
+void ColumnLayout::cut(std::string_view piece, char ending, OnCell onCell) {
   std::size_t begin = 0;
   std::size_t i = 0;
   std::size_t escapes = 0;  // escaped runs begun in the cell
@@ -54,19 +61,22 @@ void ColumnLayout::cut(std::string_view piece, OnCell onCell) {
       continue;
     }
     const std::string_view text = piece.substr(begin, i - begin);
-    // Both bytes of each escaped run are written but do not count.
-    const std::size_t counted = codePoints(text);
-    onCell(text, counted > 2 * escapes ? counted - 2 * escapes : 0, c);
+    onCell(text, width(text, escapes), c);
     begin = ++i;
     escapes = 0;
   }
-  if (begin < piece.size()) onCell(piece.substr(begin), 0, '\0');
+  const std::string_view rest = piece.substr(begin);
+  if (ending != '\0') {
+    onCell(rest, width(rest, escapes), ending);
+  } else if (!rest.empty()) {
+    onCell(rest, 0, '\0');
+  }
 }
 
 // A cell ended by a tab counts in its column only once something follows it: a tab at the very
 // end of the text leaves no cell after it, so the cell before that tab is the line's last.
-void ColumnLayout::measure(std::string_view piece) {
-  cut(piece, [this](std::string_view, std::size_t width, char end) {
+void ColumnLayout::measure(std::string_view piece, char ending) {
+  cut(piece, ending, [this](std::string_view, std::size_t width, char end) {
     if (tabEnded_) takeColumn();
     tabEnded_ = end == '\t' || end == '\v';
     if (tabEnded_) {
@@ -102,8 +112,8 @@ void ColumnLayout::endMeasure() {
   tabEnded_ = false;
 }
 
-void ColumnLayout::write(std::string_view piece, std::string& out) {
-  cut(piece, [this, &out](std::string_view text, std::size_t width, char end) {
+void ColumnLayout::write(std::string_view piece, std::string& out, char ending) {
+  cut(piece, ending, [this, &out](std::string_view text, std::size_t width, char end) {
     if (tabEnded_) {
       const std::size_t column = column_++;
       if (column == writing_.size()) writing_.push_back(widths_[nextBlock_++]);

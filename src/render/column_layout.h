@@ -27,11 +27,13 @@ namespace skelmar::render {
 // cell after it, so the cell before it is its line's last.
 class ColumnLayout {
  public:
-  void measure(std::string_view piece);
+  // `ending`, when not '\0', is a separator that follows the piece: the piece's text up to it
+  // is then one more cell (however empty) that it ends, as if the piece held it at its end.
+  void measure(std::string_view piece, char ending = '\0');
   // Ends the first pass.
   void endMeasure();
   // Appends the piece, aligned, to `out`.
-  void write(std::string_view piece, std::string& out);
+  void write(std::string_view piece, std::string& out, char ending = '\0');
   // Forgets everything, ready for another text.
   void reset();
 
@@ -42,7 +44,7 @@ class ColumnLayout {
   };
 
   template <class OnCell>
-  static void cut(std::string_view piece, OnCell onCell);
+  static void cut(std::string_view piece, char ending, OnCell onCell);
   void takeColumn();
   void closeBlocks(std::size_t keep);
 

@@ -38,20 +38,12 @@ Table::Table(platform::Output& out, std::span<const std::string_view> titles) : 
   layout_.measure(header_);
 }
 
-void Table::takeRow(std::span<const std::string_view> cells) {
-  row_.clear();
-  const char* separator = "";
-  for (std::string_view cell : cells) {
-    row_ += separator;
-    separator = "\t";
-    row_ += cell;
-  }
-  row_ += '\n';
-}
-
+// Each cell goes to the layout on its own, with the separator that follows it, so that no row is
+// copied whole.
 void Table::measure(std::span<const std::string_view> cells) {
-  takeRow(cells);
-  layout_.measure(row_);
+  if (cells.empty()) layout_.measure({}, '\n');
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    layout_.measure(cells[i], i + 1 < cells.size() ? '\t' : '\n');
 }
 
 void Table::endMeasure() {
@@ -60,20 +52,33 @@ void Table::endMeasure() {
 }
 
 void Table::write(std::span<const std::string_view> cells) {
-  takeRow(cells);
-  layout_.write(row_, pending_);
-  emitIfLarge();
+  if (cells.empty()) layout_.write({}, pending_, '\n');
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const std::string_view cell = cells[i];
+    if (cell.size() > kWriteChunk) {
+      // A huge cell gets room of its own, with a little more for the spaces after it, so that
+      // the output is not copied to ever larger buffers.
+      emit();
+      pending_.reserve(cell.size() + kWriteChunk);
+    }
+    layout_.write(cell, pending_, i + 1 < cells.size() ? '\t' : '\n');
+    if (pending_.size() >= kWriteChunk) emit();
+  }
 }
 
-void Table::emitIfLarge() {
-  if (pending_.size() < kWriteChunk) return;
-  out_.write(pending_);
-  pending_.clear();
+// Writes in slices, so that whatever buffers the output needs no room for a huge cell.
+void Table::emit() {
+  for (std::size_t at = 0; at < pending_.size(); at += kWriteChunk)
+    out_.write(std::string_view(pending_).substr(at, kWriteChunk));
+  if (pending_.capacity() > 4 * kWriteChunk) {
+    std::string().swap(pending_);
+  } else {
+    pending_.clear();
+  }
 }
 
 void Table::finish() {
-  if (!pending_.empty()) out_.write(pending_);
-  pending_.clear();
+  emit();
   layout_.reset();
 }
 

@@ -28,13 +28,11 @@ class Table {
   void finish();
 
  private:
-  void takeRow(std::span<const std::string_view> cells);
-  void emitIfLarge();
+  void emit();
 
   platform::Output& out_;
   ColumnLayout layout_;
   std::string header_;   // the header and underline rows
-  std::string row_;      // the row being taken
   std::string pending_;  // output not yet written
 };
 

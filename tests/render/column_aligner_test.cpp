@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "render/column_layout.h"
 #include "support/utf8.h"
 
 namespace skelmar::render {
@@ -31,6 +32,36 @@ std::string alignedBytewise(const std::string& in) {
     aligner.write(std::string_view(&c, 1));
   aligner.flush();
   return out.text();
+}
+
+// The same text through the two passes alone, which never write early.
+std::string laidOut(const std::string& in) {
+  ColumnLayout layout;
+  layout.measure(in);
+  layout.endMeasure();
+  std::string out;
+  layout.write(in, out);
+  return out;
+}
+
+// The same again, each cell given on its own with the separator that ends it (the way a table
+// gives its cells), for text without escaped runs.
+std::string laidOutByCells(const std::string& in) {
+  ColumnLayout layout;
+  std::string out;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      if (std::string_view("\t\v\n\f").find(in[i]) == std::string_view::npos) continue;
+      const std::string_view cell = std::string_view(in).substr(begin, i - begin);
+      pass == 0 ? layout.measure(cell, in[i]) : layout.write(cell, out, in[i]);
+      begin = i + 1;
+    }
+    const std::string_view rest = std::string_view(in).substr(begin);
+    pass == 0 ? layout.measure(rest) : layout.write(rest, out);
+    if (pass == 0) layout.endMeasure();
+  }
+  return out;
 }
 
 void expectAligned(const Case& c) {
@@ -236,7 +267,27 @@ TEST(RenderColumnAligner, AgreesWithTheRulesOnRandomText) {
     const std::string expected = referenceAlignment(in);
     ASSERT_EQ(alignedWhole(in), expected) << ::testing::PrintToString(in);
     ASSERT_EQ(alignedBytewise(in), expected) << ::testing::PrintToString(in);
+    ASSERT_EQ(laidOut(in), expected) << ::testing::PrintToString(in);
+    if (in.find('\xFF') == std::string::npos) {
+      ASSERT_EQ(laidOutByCells(in), expected) << ::testing::PrintToString(in);
+    }
   }
+  // Lines that all have a tab are held until the flush: a text far longer than the aligner's
+  // first buffers, so that cells meet their ends.
+  std::string in;
+  while (in.size() < 300000) {
+    const int cells = 2 + static_cast<int>(random() % 4);
+    for (int cell = 0; cell < cells; ++cell) {
+      for (int n = static_cast<int>(random() % 6); n > 0; --n)
+        in += pieces[random() % 4];
+      in += cell + 1 < cells ? "\t" : "\n";
+    }
+  }
+  const std::string expected = referenceAlignment(in);
+  EXPECT_EQ(alignedWhole(in), expected);
+  EXPECT_EQ(alignedBytewise(in), expected);
+  EXPECT_EQ(laidOut(in), expected);
+  EXPECT_EQ(laidOutByCells(in), expected);
 }
 
 TEST(RenderColumnAligner, ManyColumnsOnOneLine) {
