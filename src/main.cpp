@@ -6,6 +6,7 @@
 #include "commandline/execute.h"
 #include "commands/command_tree.h"
 #include "config/config.h"
+#include "platform/core_dumps.h"
 #include "platform/desktop_start.h"
 #include "platform/environment.h"
 #include "platform/output.h"
@@ -36,16 +37,18 @@ int run(const std::vector<std::string>& args, skelmar::platform::Output& out,
 
 int main(int argc, char** argv) {
   using namespace skelmar;
+  platform::forbidCoreDumps();
   platform::ignoreBrokenPipes();
   platform::rememberArguments(argc, argv);
   platform::FileOutput stdoutFile(1);
   platform::FileOutput stderrFile(2);
   render::TerminalSafeOutput out(stdoutFile);
   render::TerminalSafeOutput err(stderrFile);
-  const int status = run(platform::commandLineArguments(argc, argv), out, err);
+  int status = run(platform::commandLineArguments(argc, argv), out, err);
   out.flush();
   err.flush();
   stdoutFile.flush();
+  status = platform::finishStandardOutput(stdoutFile, err, status);
   stderrFile.flush();
   return status;
 }
