@@ -23,7 +23,8 @@ std::string_view defaultBaseURL();
 // when the home directory is unknown. Resolved afresh on every call.
 std::string getConfigPath(const platform::Environment& env);
 
-// Reads the file; a missing or unreadable file gives the defaults. Writes nothing.
+// Reads the file; a missing or unreadable file, or anything but a regular file (a FIFO, a
+// directory, a device), gives the defaults. Writes nothing.
 Result<Config> loadConfig(const platform::Environment& env);
 
 // One command's own change to the settings, such as a new base URL.
