@@ -7,6 +7,7 @@
 #include "commandline/execute.h"
 #include "commands/command_tree.h"
 #include "config/config.h"
+#include "platform/core_dumps.h"
 #include "platform/desktop_start.h"
 #include "platform/environment.h"
 #include "platform/output.h"
@@ -37,6 +38,7 @@ int run(const std::vector<std::string>& args, skelmar::platform::Output& out,
 
 int main(int argc, char** argv) {
   using namespace skelmar;
+  platform::forbidCoreDumps();
   platform::ignoreBrokenPipes();
   platform::rememberArguments(argc, argv);
   platform::FileOutput stdoutFile(1);
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
   out.flush();
   err.flush();
   stdoutFile.flush();
+  status = platform::finishStandardOutput(stdoutFile, err, status);
   stderrFile.flush();
   return status;
 }

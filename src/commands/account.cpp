@@ -10,8 +10,16 @@
 namespace skelmar::commands {
 namespace {
 
-int saveFailed(platform::Output& out, const Error& e) {
-  return fail(out, "Error saving config: " + e.message());
+// Saves the command's own change (already made to the run's record) onto the file as it is now,
+// and takes what was written as the run's record. Prints the failure when it fails.
+bool save(App& app, platform::Output& out, const config::ConfigChange& change) {
+  Result<config::Config> saved = config::updateConfig(change, app.env);
+  if (!saved) {
+    fail(out, "Error saving config: " + saved.error().message());
+    return false;
+  }
+  app.config = std::move(saved).value();
+  return true;
 }
 
 }  // namespace
@@ -28,8 +36,7 @@ int authCommand(App& app, commandline::Invocation& in) {
     app.config.APIKey = previous;
     return fail(in.out, "Error: Invalid API key or connection failed: " + reply.error().message());
   }
-  if (Status saved = config::saveConfig(app.config, app.env); !saved)
-    return saveFailed(in.out, saved.error());
+  if (!save(app, in.out, [&](config::Config& stored) { stored.APIKey = key; })) return 1;
   in.out.write("\u2713 Successfully authenticated!\n");
   in.out.write("  Config saved to: " + config::getConfigPath(app.env) + "\n");
   return 0;
@@ -37,8 +44,7 @@ int authCommand(App& app, commandline::Invocation& in) {
 
 int logoutCommand(App& app, commandline::Invocation& in) {
   app.config.APIKey.clear();
-  if (Status saved = config::saveConfig(app.config, app.env); !saved)
-    return saveFailed(in.out, saved.error());
+  if (!save(app, in.out, [](config::Config& stored) { stored.APIKey.clear(); })) return 1;
   in.out.write("\u2713 Successfully logged out!\n");
   return 0;
 }
@@ -81,17 +87,18 @@ int configCommand(App& app, commandline::Invocation& in) {
 int configSetCommand(App& app, commandline::Invocation& in) {
   const std::string& name = in.args[0];
   const std::string& value = in.args[1];
+  std::string config::Config::*field = nullptr;
   if (name == "api_key") {
     platform::hideArgument(value);
-    app.config.APIKey = value;
+    field = &config::Config::APIKey;
   } else if (name == "base_url") {
-    app.config.BaseURL = value;
+    field = &config::Config::BaseURL;
   } else {
     in.out.write("Unknown config key: " + name + "\n");
     return fail(in.out, "Available keys: base_url, api_key");
   }
-  if (Status saved = config::saveConfig(app.config, app.env); !saved)
-    return saveFailed(in.out, saved.error());
+  app.config.*field = value;
+  if (!save(app, in.out, [&](config::Config& stored) { stored.*field = value; })) return 1;
   in.out.write("\u2713 Config '" + name + "' updated successfully!\n");
   return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,10 +23,22 @@ std::string_view defaultBaseURL();
 // when the home directory is unknown. Resolved afresh on every call.
 std::string getConfigPath(const platform::Environment& env);
 
-// Reads the file; a missing or unreadable file gives the defaults. Writes nothing.
+// Reads the file; a missing or unreadable file, or anything but a regular file (a FIFO, a
+// directory, a device), gives the defaults. Writes nothing.
 Result<Config> loadConfig(const platform::Environment& env);
 
-// Writes the record to the file, replacing it whole (the old content survives a failed save).
+// One command's own change to the settings, such as a new base URL.
+using ConfigChange = std::function<void(Config&)>;
+
+// Saves one command's change: reads the file as it is now, applies the change to that and writes
+// the result back, replacing the file whole (the old content survives a failed save). Runs that
+// save at the same moment take turns through a lock file beside the configuration
+// (config.json.lock), held from the read to the replacement, so each keeps its change. A file
+// that cannot be read or parsed now, or that the user could not write in place, is left as it is
+// and the save fails. Gives the record written.
+Result<Config> updateConfig(const ConfigChange& change, const platform::Environment& env);
+
+// Writes the whole record, the same way.
 Status saveConfig(const Config& config, const platform::Environment& env);
 
 // The file's text for a record: four lines, the last without a line end.

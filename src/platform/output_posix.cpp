@@ -29,7 +29,7 @@ void FileOutput::flush() {
     ssize_t n = ::write(fd_, rest.data(), rest.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail(std::strerror(errno));
+      fail(std::strerror(errno), errno == EPIPE);
     } else {
       rest.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -37,8 +37,9 @@ void FileOutput::flush() {
   buffer_.clear();
 }
 
-void FileOutput::fail(std::string_view reason) {
+void FileOutput::fail(std::string_view reason, bool closedPipe) {
   failed_ = true;
+  closedPipe_ = closedPipe;
   const char* name = fd_ == 1 ? "/dev/stdout" : fd_ == 2 ? "/dev/stderr" : "output";
   failure_ = "write " + std::string(name) + ": " + std::string(reason);
   // Worded as the other messages are: "no space left on device".

@@ -76,16 +76,20 @@ void FileOutput::flush() {
   if (terminal_) {
     const std::size_t complete = completeUtf8Length(buffer_);
     if (!writeConsole(handle, widen(std::string_view(buffer_).substr(0, complete))))
-      fail(systemMessage(::GetLastError()));
+      fail(systemMessage(::GetLastError()), false);
     buffer_.erase(0, complete);
   } else {
-    if (!writeBytes(handle, buffer_)) fail(systemMessage(::GetLastError()));
+    if (!writeBytes(handle, buffer_)) {
+      const DWORD code = ::GetLastError();
+      fail(systemMessage(code), code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE);
+    }
     buffer_.clear();
   }
 }
 
-void FileOutput::fail(std::string_view reason) {
+void FileOutput::fail(std::string_view reason, bool closedPipe) {
   failed_ = true;
+  closedPipe_ = closedPipe;
   const char* name = fd_ == 1 ? "/dev/stdout" : fd_ == 2 ? "/dev/stderr" : "output";
   failure_ = "write " + std::string(name) + ": " + std::string(reason);
 }

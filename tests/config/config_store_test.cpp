@@ -99,7 +99,8 @@ TEST_F(ConfigStore, SaveCreatesOwnerOnlyDirectoryAndFileAndReadsBack) {
   Result<Config> c = loadConfig(env);
   ASSERT_TRUE(c.ok());
   EXPECT_EQ(c->BaseURL, "https://x/?a&b");
-  EXPECT_EQ(entries(file().parent_path()), std::vector<std::string>{"config.json"});
+  EXPECT_EQ(entries(file().parent_path()),
+            (std::vector<std::string>{"config.json", "config.json.lock"}));
 }
 
 TEST_F(ConfigStore, SaveKeepsTheModeOfAnExistingFile) {
@@ -134,7 +135,8 @@ TEST_F(ConfigStore, FailedRenameLeavesNoTemporaryFile) {
   Status s = saveConfig({"k", "u"}, env);
   ASSERT_FALSE(s.ok());
   EXPECT_TRUE(s.error().message().starts_with("failed to write config: ")) << s.error().message();
-  EXPECT_EQ(entries(file().parent_path()), std::vector<std::string>{"config.json"});
+  EXPECT_EQ(entries(file().parent_path()),
+            (std::vector<std::string>{"config.json", "config.json.lock"}));
 }
 
 // A write that fails half way (the file-size limit is hit) must leave the old file whole and no
@@ -169,7 +171,70 @@ TEST_F(ConfigStore, FailedWriteKeepsTheOldContent) {
 
   EXPECT_TRUE(message.starts_with("failed to write config: ")) << message;
   EXPECT_EQ(readFile(file()), old);
-  EXPECT_EQ(entries(file().parent_path()), std::vector<std::string>{"config.json"});
+  EXPECT_EQ(entries(file().parent_path()),
+            (std::vector<std::string>{"config.json", "config.json.lock"}));
+}
+
+std::string fileText(const std::string& key, const std::string& url) {
+  return "{\n  \"api_key\": \"" + key + "\",\n  \"base_url\": \"" + url + "\"\n}";
+}
+
+// A save applies the command's own change to what the file holds at that moment (another run may
+// have saved since this one loaded), beside a lock file that stays for the next save.
+TEST_F(ConfigStore, UpdateAppliesTheChangeToTheFileAsItIsNow) {
+  fs::create_directories(file().parent_path());
+  writeFile(file(), fileText("saved-meanwhile", "https://meanwhile"));
+  Result<Config> saved = updateConfig([](Config& c) { c.BaseURL = "https://mine"; }, env);
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
+  EXPECT_EQ(saved->APIKey, "saved-meanwhile");
+  EXPECT_EQ(saved->BaseURL, "https://mine");
+  EXPECT_EQ(readFile(file()), fileText("saved-meanwhile", "https://mine"));
+  EXPECT_EQ(modeOf(file().string() + ".lock"), 0600u);
+  EXPECT_EQ(entries(file().parent_path()),
+            (std::vector<std::string>{"config.json", "config.json.lock"}));
+
+  // A file broken meanwhile is not replaced: its content may still be worth something.
+  writeFile(file(), "{\"api_key\": \"half");
+  saved = updateConfig([](Config& c) { c.BaseURL = "https://again"; }, env);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_TRUE(saved.error().message().starts_with("failed to parse config: "))
+      << saved.error().message();
+  EXPECT_EQ(readFile(file()), "{\"api_key\": \"half");
+}
+
+// Root saving a user's file leaves it the user's, with its mode.
+TEST_F(ConfigStore, SaveKeepsTheOwnerAndGroupOfTheReplacedFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  fs::create_directories(file().parent_path());
+  writeFile(file(), "{}");
+  ASSERT_EQ(::chown(file().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(file().c_str(), 0640), 0);
+  ASSERT_TRUE(saveConfig({"k", "u"}, env).ok());
+  struct stat st {};
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(readFile(file()), fileText("k", "u"));
+}
+
+// A file with other hard links is written in place: every name still shows the one file, with
+// the new content whole and nothing of the longer old content after it.
+TEST_F(ConfigStore, SaveWritesAMultiplyLinkedFileInPlace) {
+  fs::create_directories(file().parent_path());
+  writeFile(file(), fileText(std::string(300, 'o'), "https://old"));
+  fs::create_hard_link(file(), home / "also-config.json");
+  struct stat before {};
+  ASSERT_EQ(::stat(file().c_str(), &before), 0);
+  ASSERT_TRUE(saveConfig({"new", "https://new"}, env).ok());
+  struct stat after {};
+  ASSERT_EQ(::stat(file().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(readFile(file()), fileText("new", "https://new"));
+  EXPECT_EQ(readFile(home / "also-config.json"), fileText("new", "https://new"));
+  EXPECT_EQ(entries(file().parent_path()),
+            (std::vector<std::string>{"config.json", "config.json.lock"}));
 }
 
 // Without a home directory the configuration is the file .skelmar in the current directory.

@@ -47,6 +47,23 @@ TEST_F(CliTest, ClosedStandardOutputKeepsTheExitStatus) {
   EXPECT_EQ(server->requests().size(), 1u);
 }
 
+// Output lost for any other reason than a closed pipe (here a full disk) fails the run, also when
+// the command itself succeeded: a new API key shown only there would be lost without a word.
+TEST_F(CliTest, StandardOutputThatCannotBeWrittenFailsTheRun) {
+  signIn();
+  server->on("/v1/apikeys", Reply{201, {}, R"({"tid":"k1","key":"sk-new-secret"})"});
+  for (auto args : {std::vector<std::string>{"apikeys", "create", "--name", "x"},
+                    std::vector<std::string>{"config"}, std::vector<std::string>{"--version"}}) {
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full", SKELMAR_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunResult r = runChild(argv, {"PATH=/usr/bin:/bin", "HOME=" + home.str()});
+    EXPECT_EQ(r.status, 1) << ::testing::PrintToString(args);
+    EXPECT_EQ(r.err, "Error: write /dev/stdout: no space left on device\n")
+        << ::testing::PrintToString(args);
+  }
+  EXPECT_EQ(server->requests().size(), 1u);
+}
+
 // A completion script is the command's whole output, so losing it is an error of its own.
 TEST_F(CliTest, CompletionScriptThatCannotBeWrittenFails) {
   RunOptions closed;

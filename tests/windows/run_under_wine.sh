@@ -72,7 +72,19 @@ check "config set succeeds" "✓ Config 'base_url' updated successfully! (status
 check "the configuration file holds the new value" \
   "$(printf '{\n  "api_key": "",\n  "base_url": "https://пример.example/ü"\n}')" \
   "$(cat "$home/.skelmar/config.json" 2>&1)"
-check "no temporary file is left" "config.json" "$(ls -A "$home/.skelmar")"
+check "no temporary file is left, the lock file stays" "$(printf 'config.json\nconfig.json.lock')" \
+  "$(ls -A "$home/.skelmar")"
+
+# A temporary file of a run killed over a minute ago goes with the next save; a second name of
+# the file (a hard link) still shows the same file afterwards.
+touch -d '2 minutes ago' "$home/.skelmar/.config.json.tmp-1234-0"
+ln "$home/.skelmar/config.json" "$home/second-name.json"
+inProfile "$homeW" config set api_key linked-key >/dev/null
+check "an old temporary file is removed" "$(printf 'config.json\nconfig.json.lock')" \
+  "$(ls -A "$home/.skelmar")"
+check "a hard link stays the same file" "$(cat "$home/.skelmar/config.json")" \
+  "$(cat "$home/second-name.json")"
+rm "$home/second-name.json"
 
 # On a console (here a pseudo-terminal that wine turns into one) the text goes out through the
 # wide-character interface and arrives intact; UTF-8 bytes written as they are would be read in
