@@ -35,14 +35,18 @@ fortified_build() {
   local commands="$build/compile_commands.json"
   [ -f "$commands" ] && ! grep '"command":' "$commands" | grep -v -q -e '-D_FORTIFY_SOURCE=2'
 }
+# Control-flow protection shows only when every object linked in carries the IBT and SHSTK
+# property, and this Debian's C runtime start files do not: no program of the release passes that
+# check (curl, zsh), so it is not asked for.
+hardening_check() { hardening-check --nocfprotection "$@"; }
 for deb in "${debs[@]}"; do
   root="$work/$(basename "$deb" .deb)"
   command dpkg-deb -x "$deb" "$root"
   for program in "$root"/usr/bin/*; do
-    report=$(hardening-check "$program") && continue
+    report=$(hardening_check "$program") && continue
     printf '%s\n' "$report"
     if grep -q -x ' Fortify Source functions: no, only unprotected functions found!' <<<"$report" &&
-       hardening-check --nofortify --quiet "$program" && fortified_build; then
+       hardening_check --nofortify --quiet "$program" && fortified_build; then
       echo "(every file was compiled with -D_FORTIFY_SOURCE=2; no call needed a checked variant)"
       continue
     fi
