@@ -1,4 +1,5 @@
-// Writes the manual page built from the program's own command tree: `skelmar-manpage FILE`.
+// Writes the manual page built from the program's own command tree, dated with the release:
+// `skelmar-manpage FILE YYYY-MM-DD`.
 #include <cstdio>
 
 #include "api/client.h"
@@ -8,8 +9,8 @@
 
 int main(int argc, char** argv) {
   using namespace skelmar;
-  if (argc != 2) {
-    std::fputs("usage: skelmar-manpage FILE\n", stderr);
+  if (argc != 3) {
+    std::fputs("usage: skelmar-manpage FILE YYYY-MM-DD\n", stderr);
     return 2;
   }
   config::Config config{"", std::string(config::defaultBaseURL())};
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   api::Client client = api::NewClient(config, env);
   commands::App app{config, client, env};
   std::unique_ptr<commandline::Command> root = commands::buildCommandTree(app);
-  if (Status written = platform::replaceFile(argv[1], manpage::renderManPage(*root)); !written) {
+  if (Status written = platform::replaceFile(argv[1], manpage::renderManPage(*root, argv[2])); !written) {
     std::fprintf(stderr, "skelmar-manpage: %s\n", written.error().message().c_str());
     return 1;
   }

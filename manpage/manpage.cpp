@@ -5,6 +5,7 @@
 #include "commandline/automatic_commands.h"
 #include "commandline/help_text.h"
 #include "commandline/listing.h"
+#include "manpage/closing_sections.h"
 
 namespace skelmar::manpage {
 namespace {
@@ -47,28 +48,68 @@ void appendParagraphs(std::string& out, std::string_view text) {
   }
 }
 
+// The completion group's text tells how to load a script by hand; installed from a package the
+// scripts are already where the shells look.
+constexpr std::string_view kInstalledCompletions =
+    "The skelmar package and the release tarball already install these scripts where bash, zsh "
+    "and fish look for them (see FILES); the commands below are for a program installed by hand, "
+    "or for a shell started with its own configuration.";
+
 void appendCommand(std::string& out, commandline::Command& command) {
   commandline::attachAutomaticSwitches(command);
   out += ".SS \"" + escaped(command.path()) + "\"\n";
   appendParagraphs(out, command.longText.empty() ? command.shortText : command.longText);
+  if (command.automatic && command.name() == "completion" && command.parent() &&
+      !command.parent()->parent())
+    appendParagraphs(out, kInstalledCompletions);
   out += ".PP\n.nf\n" + escaped(commandline::usageText(command)) + ".fi\n";
   for (const auto& child : command.children())
     if (commandline::isListed(*child)) appendCommand(out, *child);
 }
 
+// One synopsis line (a line that wraps goes on indented): the command's path in bold, its arguments as the use line writes them, then
+// its flags by long name, the required ones bare and the others in brackets.
+void appendSynopsisLine(std::string& out, const commandline::Command& command) {
+  out += ".ti -4n\n\\fB" + escaped(command.path()) + "\\fR";
+  const std::string_view use = command.use;
+  if (std::size_t space = use.find(' '); space != std::string_view::npos)
+    out += " \\fI" + escaped(use.substr(space + 1)) + "\\fR";
+  for (int required = 1; required >= 0; --required) {
+    for (const commandline::Flag& flag : command.flags()) {
+      if (flag.automatic || flag.required != (required == 1)) continue;
+      std::string word = "\\fB\\-\\-" + escaped(flag.name) + "\\fR";
+      // An unbreakable space keeps a flag and its value on one line.
+      if (flag.type == commandline::FlagType::String) word += "\\ \\fIstring\\fR";
+      if (flag.type == commandline::FlagType::Int) word += "\\ \\fIint\\fR";
+      out += flag.required ? " " + word : " [" + word + "]";
+    }
+  }
+  out += "\n";
+}
+
+void appendSynopsis(std::string& out, const commandline::Command& command) {
+  if (command.handler && command.parent()) appendSynopsisLine(out, command);
+  for (const auto& child : command.children())
+    if (commandline::isListed(*child)) appendSynopsis(out, *child);
+}
+
 }  // namespace
 
-std::string renderManPage(commandline::Command& root) {
+std::string renderManPage(commandline::Command& root, std::string_view date) {
   // The framework's own commands are part of what the user can type.
   commandline::attachAutomaticCommands(root, {});
 
   std::string name(root.name());
   std::string upper = name;
   std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
-  std::string out =
-      ".TH " + upper + " 1 \"\" \"" + escaped(name + " " + root.version) + "\" \"User Commands\"\n";
+  // The date is digits and hyphens, which troff shows as they are.
+  std::string out = ".TH " + upper + " 1 \"" + std::string(date) + "\" \"" +
+                    escaped(name + " " + root.version) + "\" \"User Commands\"\n";
   out += ".SH NAME\n" + escaped(name) + " \\- " + escaped(root.shortText) + "\n";
-  out += ".SH SYNOPSIS\n.B " + escaped(name) + "\n[\\fIcommand\\fR] [\\fIflags\\fR]\n";
+  out += ".SH SYNOPSIS\n.nh\n.ad l\n.in +4n\n.ti -4n\n\\fB" + escaped(name) +
+         "\\fR [\\fIcommand\\fR] [\\fIflags\\fR]\n";
+  appendSynopsis(out, root);
+  out += ".in\n.ad\n.hy\n";
   out += ".SH DESCRIPTION\n";
   appendParagraphs(out, root.longText);
   out += ".SH COMMANDS\n";
@@ -76,21 +117,7 @@ std::string renderManPage(commandline::Command& root) {
     if (commandline::isListed(*child)) appendCommand(out, *child);
   commandline::attachAutomaticSwitches(root);
   out += ".SH OPTIONS\n.nf\n" + escaped(commandline::flagListing(root)) + "\n.fi\n";
-  out +=
-      ".SH FILES\n.TP\n.I ~/.skelmar/config.json\n"
-      "The API key and the service's base URL (owner-only permissions). Without a home "
-      "directory, the file .skelmar in the current directory.\n";
-  out +=
-      ".SH ENVIRONMENT\n"
-      ".TP\n.B HOME\nWhere the configuration file lives.\n"
-      ".TP\n.B HTTPS_PROXY, HTTP_PROXY, NO_PROXY\n"
-      "The proxy for requests to the service, and the hosts reached directly (also in lower "
-      "case); loopback addresses are never proxied.\n"
-      ".TP\n.B SSL_CERT_FILE, SSL_CERT_DIR\n"
-      "The certificates trusted instead of the system's.\n";
-  out +=
-      ".SH EXIT STATUS\n0 on success and for help, version and completion output; 1 on every "
-      "failure.\n";
+  out += closingSections();
   return out;
 }
 

@@ -1,6 +1,8 @@
 // The configuration file's JSON: a fixed four-line layout when written; when read, an object (or
 // null) whose members api_key and base_url are matched exactly or, failing that, ignoring case.
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "config/config.h"
 #include "json/reader.h"
@@ -102,6 +104,26 @@ class ConfigHandler {
   std::optional<Error> error_;
 };
 
+// The reader's description of a syntax fault followed by where the fault is, as an editor counts:
+// lines end at line feeds, columns count characters, both from 1.
+Error locatedSyntaxError(std::string_view text, std::size_t offset, const Error& fault) {
+  std::size_t line = 1;
+  std::size_t column = 1;
+  std::string_view rest = text.substr(0, std::min(offset, text.size()));
+  while (!rest.empty()) {
+    if (rest.front() == '\n') {
+      ++line;
+      column = 1;
+      rest.remove_prefix(1);
+      continue;
+    }
+    rest.remove_prefix(std::max<std::size_t>(utf8::decode(rest).size, 1));
+    ++column;
+  }
+  return Error(fault.message() + " (line " + std::to_string(line) + ", column " +
+               std::to_string(column) + ")");
+}
+
 }  // namespace
 
 std::string encodeConfig(const Config& config) {
@@ -120,7 +142,9 @@ std::string encodeConfig(const Config& config) {
 Result<Config> decodeConfig(std::string_view text) {
   Config config;
   ConfigHandler handler(config);
-  if (Status s = json::read(text, handler); !s) return s.error();
+  std::size_t errorOffset = 0;
+  if (Status s = json::read(text, handler, &errorOffset); !s)
+    return locatedSyntaxError(text, errorOffset, s.error());
   if (handler.error()) return *handler.error();
   return config;
 }

@@ -35,11 +35,16 @@ struct EventSink {
 // invalid UTF-8 replaced by U+FFFD; a view is valid only during the call. A number too large for
 // a double arrives as an infinity of its sign (whoever needs the number decides whether that is an
 // error); one too small for a double arrives as zero. Gives the syntax error, if any; the handler
-// has then seen the events before it.
+// has then seen the events before it. With `errorOffset`, a syntax error also stores there where
+// its fault begins: the offending character's offset, or the text's length when the text ends
+// too early.
 template <class Handler>
-Status read(std::string_view text, Handler& handler) {
+Status read(std::string_view text, Handler& handler, std::size_t* errorOffset = nullptr) {
   detail::EventSink<Handler> sink{handler};
-  return detail::Scanner<detail::EventSink<Handler>>(text, sink).run();
+  detail::Scanner<detail::EventSink<Handler>> scanner(text, sink);
+  Status status = scanner.run();
+  if (!status && errorOffset) *errorOffset = scanner.errorOffset();
+  return status;
 }
 
 }  // namespace skelmar::json

@@ -122,6 +122,9 @@ class Scanner {
     consumed_ = &consumed;
     return run();
   }
+  // Where the fault that run() gave begins in the text: the offending character's offset, or the
+  // text's length when the text ended too early.
+  std::size_t errorOffset() const { return errorOffset_; }
 
  private:
   enum class Expect : std::uint8_t { Value, Key, AfterValue };
@@ -142,12 +145,25 @@ class Scanner {
       sink_.string(s, inText);
     }
   }
+  // The syntax errors, each remembering where its fault is.
+  Error invalidAt(const char* at, std::string_view context) {
+    errorOffset_ = static_cast<std::size_t>(at - text_.data());
+    return invalidCharacter(text_, errorOffset_, context);
+  }
+  Error endTooEarly() {
+    errorOffset_ = text_.size();
+    return unexpectedEnd();
+  }
+  Error tooDeepAt(const char* at) {
+    errorOffset_ = static_cast<std::size_t>(at - text_.data());
+    return nestingTooDeep();
+  }
   const char* fail(const char* at, std::string_view context) {
-    error_.emplace(invalidCharacter(text_, static_cast<std::size_t>(at - text_.data()), context));
+    error_.emplace(invalidAt(at, context));
     return nullptr;
   }
   const char* failAtEnd() {
-    error_.emplace(unexpectedEnd());
+    error_.emplace(endTooEarly());
     return nullptr;
   }
   Status takeError() { return std::move(*error_); }
@@ -158,7 +174,8 @@ class Scanner {
   std::string decoded_;  // the current string when it needed decoding
   std::optional<Error> error_;
   std::size_t* consumed_ = nullptr;  // set for runPrefix
-  bool inObject_[kMaxDepth];         // per open container: object (true) or list (false)
+  std::size_t errorOffset_ = 0;
+  bool inObject_[kMaxDepth];  // per open container: object (true) or list (false)
 };
 
 template <class Sink>
@@ -173,16 +190,16 @@ Status Scanner<Sink>::run() {
         *consumed_ = static_cast<std::size_t>(p - text_.data());
         return Status::success();
       }
-      if (p != end_) return invalidCharacter(text_, p - text_.data(), "after top-level value");
+      if (p != end_) return invalidAt(p, "after top-level value");
       return Status::success();
     }
-    if (p == end_) return unexpectedEnd();
+    if (p == end_) return endTooEarly();
     switch (expect) {
       case Expect::Value:
         expect = Expect::AfterValue;
         switch (*p) {
           case '{':
-            if (depth == kMaxDepth) return nestingTooDeep();
+            if (depth == kMaxDepth) return tooDeepAt(p);
             inObject_[depth++] = true;
             sink_.beginObject();
             p = skipSpace(p + 1, end_);
@@ -195,7 +212,7 @@ Status Scanner<Sink>::run() {
             }
             break;
           case '[':
-            if (depth == kMaxDepth) return nestingTooDeep();
+            if (depth == kMaxDepth) return tooDeepAt(p);
             inObject_[depth++] = false;
             sink_.beginList();
             p = skipSpace(p + 1, end_);
@@ -226,21 +243,20 @@ Status Scanner<Sink>::run() {
             if (*p == '-' || isDigit(*p)) {
               p = scanNumber(p);
             } else {
-              return invalidCharacter(text_, p - text_.data(), "looking for beginning of value");
+              return invalidAt(p, "looking for beginning of value");
             }
         }
         if (!p) return takeError();
         break;
       case Expect::Key:
         if (*p != '"') {
-          return invalidCharacter(text_, p - text_.data(),
-                                  "looking for beginning of object key string");
+          return invalidAt(p, "looking for beginning of object key string");
         }
         p = scanString(p, true);
         if (!p) return takeError();
         p = skipSpace(p, end_);
-        if (p == end_) return unexpectedEnd();
-        if (*p != ':') return invalidCharacter(text_, p - text_.data(), "after object key");
+        if (p == end_) return endTooEarly();
+        if (*p != ':') return invalidAt(p, "after object key");
         ++p;
         expect = Expect::Value;
         break;
@@ -252,7 +268,7 @@ Status Scanner<Sink>::run() {
             --depth;
             sink_.endObject();
           } else {
-            return invalidCharacter(text_, p - text_.data(), "after object key:value pair");
+            return invalidAt(p, "after object key:value pair");
           }
         } else {
           if (*p == ',') {
@@ -261,7 +277,7 @@ Status Scanner<Sink>::run() {
             --depth;
             sink_.endList();
           } else {
-            return invalidCharacter(text_, p - text_.data(), "after array element");
+            return invalidAt(p, "after array element");
           }
         }
         ++p;
@@ -427,8 +443,8 @@ const char* Scanner<Sink>::scanLiteral(const char* p, std::string_view literal) 
   for (std::size_t i = 1; i < literal.size(); ++i) {
     if (p + i == end_) return failAtEnd();
     if (p[i] != literal[i]) {
-      error_.emplace(literalMismatch(text_, static_cast<std::size_t>(p + i - text_.data()), literal,
-                                     literal[i]));
+      errorOffset_ = static_cast<std::size_t>(p + i - text_.data());
+      error_.emplace(literalMismatch(text_, errorOffset_, literal, literal[i]));
       return nullptr;
     }
   }

@@ -23,10 +23,18 @@ constexpr const char* kBashCompletion = "/usr/share/bash-completion/bash_complet
 // Calls the function that `complete -p skelmar` names with COMP_WORDS, COMP_CWORD, COMP_LINE
 // and COMP_POINT set for the line in $1 (split at blanks; a line that ends in a blank ends with
 // an empty word), and prints COMPREPLY, one entry per line. Further arguments go to
-// `skelmar completion bash`.
+// `skelmar completion bash`. With $LOAD = installed, the script is not sourced: bash-completion's
+// default handler finds it, as on the first Tab after a command without completion.
 constexpr const char* kBashDriver = R"script(
 source /usr/share/bash-completion/bash_completion || exit 3
-source <(skelmar completion bash "${@:2}") || exit 4
+if [[ $LOAD == installed ]]; then
+  loader=$(complete -p -D) || exit 4
+  loader=${loader#*-F }
+  "${loader%% *}" skelmar
+  (($? == 124)) || exit 4
+else
+  source <(skelmar completion bash "${@:2}") || exit 4
+fi
 compspec=$(complete -p skelmar) || exit 5
 func=${compspec#*-F }
 func=${func%% *}
@@ -43,18 +51,23 @@ COMPREPLY=()
 
 // The .zshrc of the interactive zsh that the driver below types into: compinit (its dump kept
 // beside this file, so that only the first shell of a test scans $fpath), the script either
-// sourced or installed as _skelmar in a directory of $fpath ($LOAD = fpath), a compadd that also
-// writes every match it adds to $CAPTURE, and Tab bound to a completion widget that writes
-// "::done" when completion has finished.
+// sourced, installed as _skelmar in a directory of $fpath ($LOAD = fpath), or found in the
+// site-functions of the install prefix $PREFIX ($LOAD = installed), a compadd that also writes
+// every match it adds to $CAPTURE, and Tab bound to a completion widget that writes "::done" when
+// completion has finished.
 constexpr const char* kZshRc = R"script(
 if [[ $LOAD == fpath ]]; then
   mkdir -p $ZDOTDIR/functions
   skelmar completion zsh >| $ZDOTDIR/functions/_skelmar
   fpath=($ZDOTDIR/functions $fpath)
+elif [[ $LOAD == installed ]]; then
+  fpath=($PREFIX/share/zsh/site-functions $fpath)
 fi
 autoload -U compinit
 compinit -u -d $ZDOTDIR/.zcompdump
-[[ $LOAD == fpath ]] || source <(skelmar completion zsh)
+if [[ $LOAD == source ]]; then
+  source <(skelmar completion zsh)
+fi
 compadd() {
   local arg
   for arg in "$@"; do
@@ -104,6 +117,11 @@ print -r -- "${$(<$CAPTURE)%::done}"
 // `skelmar completion fish`.
 constexpr const char* kFishCommand =
     "skelmar completion fish $argv[2..] | source; or exit 4; complete --do-complete=$argv[1]";
+// The same with the script found in the install prefix's vendor_completions.d, put in front of
+// $fish_complete_path.
+constexpr const char* kFishInstalledCommand =
+    "set -p fish_complete_path $argv[2]/share/fish/vendor_completions.d; "
+    "complete --do-complete=$argv[1]";
 
 // Every candidate on the common command lines; the working directory holds notes.txt, which
 // shows where the shell may offer file names.
@@ -158,7 +176,7 @@ class ShellCompletion : public ::testing::Test {
   // nothing on standard error. Gives the lines it printed.
   Words runShell(const Words& argv, Words env = {}) {
     env.push_back("HOME=" + home.string());
-    env.push_back("PATH=" + bin.string() + ":/usr/local/bin:/usr/bin:/bin");
+    env.push_back("PATH=" + programDir.string() + ":/usr/local/bin:/usr/bin:/bin");
     env.push_back("TERM=dumb");
     ChildResult r = runChild(argv, env, {.workingDirectory = work});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -166,12 +184,12 @@ class ShellCompletion : public ::testing::Test {
     return lines(r.out);
   }
 
-  Words bash(const std::string& line, const Words& flags = {}) {
+  Words bash(const std::string& line, const Words& flags = {}, Words env = {}) {
     writeFile(dir / "complete.bash", kBashDriver);
     Words argv{findProgram("bash"), "--norc", "--noprofile", (dir / "complete.bash").string(),
                line};
     argv.insert(argv.end(), flags.begin(), flags.end());
-    return runShell(argv);
+    return runShell(argv, std::move(env));
   }
 
   Words zsh(const std::string& line, const std::string& load = "source") {
@@ -180,7 +198,18 @@ class ShellCompletion : public ::testing::Test {
     writeFile(dir / "drive.zsh", kZshDriver);
     return runShell({findProgram("zsh"), "-f", (dir / "drive.zsh").string(), line},
                     {"ZDOTDIR=" + (dir / "zsh").string(), "CAPTURE=" + (dir / "capture").string(),
-                     "LOAD=" + load});
+                     "LOAD=" + load, "PREFIX=" + prefix.string()});
+  }
+
+  // Installs the program's component of this build under `prefix`, as `cmake --install` does for
+  // a user, and runs the installed program from then on.
+  void installIntoPrefix() {
+    ChildResult r = runChild({CMAKE_COMMAND, "--install", SKELMAR_BUILD_DIR, "--prefix",
+                              prefix.string(), "--component", "skelmar"},
+                             {"PATH=/usr/local/bin:/usr/bin:/bin"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    programDir = prefix / "bin";
+    ASSERT_TRUE(fs::exists(programDir / "skelmar"));
   }
 
   Words fish(const std::string& line, const Words& flags = {}) {
@@ -193,6 +222,8 @@ class ShellCompletion : public ::testing::Test {
   fs::path home = dir / "home";
   fs::path bin = dir / "bin";
   fs::path work = dir / "work";
+  fs::path prefix = dir / "prefix";
+  fs::path programDir = bin;  // where PATH finds skelmar
 };
 
 #define SKIP_WITHOUT(program) \
@@ -249,6 +280,39 @@ TEST_F(ShellCompletion, FishShowsDescriptionsUnlessTurnedOff) {
                    "get\tGet a specific application", "list\tList all applications"}));
   EXPECT_EQ(fish("skelmar apps ", {"--no-descriptions"}),
             (Words{"create", "delete", "get", "list"}));
+}
+
+// Installed under a prefix other than /usr, each shell finds the script where its user points
+// it at that prefix: bash-completion through BASH_COMPLETION_USER_DIR, zsh through $fpath and
+// compinit, fish through $fish_complete_path.
+const Words kMessagesActions = {"delete", "get", "list", "send"};
+
+TEST_F(ShellCompletion, BashFindsTheScriptInAnInstallPrefix) {
+  SKIP_WITHOUT("bash");
+  if (!fs::exists(kBashCompletion)) GTEST_SKIP() << "bash-completion is not installed here";
+  installIntoPrefix();
+  // The installed script shows descriptions, as `skelmar completion bash` writes it by default.
+  EXPECT_EQ(bash("skelmar messages ", {},
+                 {"LOAD=installed",
+                  "BASH_COMPLETION_USER_DIR=" + (prefix / "share/bash-completion").string()}),
+            (Words{"delete  (Delete a message)", "get  (Get a specific message)",
+                   "list  (List all messages)", "send  (Send a new message/notification)"}));
+}
+
+TEST_F(ShellCompletion, ZshFindsTheScriptInAnInstallPrefix) {
+  SKIP_WITHOUT("zsh");
+  installIntoPrefix();
+  // zsh reads vendor-completions only under /usr; site-functions is the folder for every prefix.
+  EXPECT_FALSE(fs::exists(prefix / "share/zsh/vendor-completions"));
+  EXPECT_EQ(names(zsh("skelmar messages ", "installed")), kMessagesActions);
+}
+
+TEST_F(ShellCompletion, FishFindsTheScriptInAnInstallPrefix) {
+  SKIP_WITHOUT("fish");
+  installIntoPrefix();
+  EXPECT_EQ(names(runShell({findProgram("fish"), "--no-config", "-c", kFishInstalledCommand,
+                            "skelmar messages ", prefix.string()})),
+            kMessagesActions);
 }
 
 }  // namespace

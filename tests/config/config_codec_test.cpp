@@ -63,6 +63,32 @@ TEST(ConfigCodec, RejectsWhatIsNotAnObjectOfStrings) {
   }
 }
 
+// A syntax fault is followed by its line and column: lines end at line feeds (a carriage return
+// is a character of its line), columns count characters, not bytes. A value of the wrong kind
+// names its field instead.
+TEST(ConfigCodec, SyntaxFaultsSayLineAndColumn) {
+  struct Case {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"", "unexpected end of JSON input (line 1, column 1)"},
+      {"{} x", "invalid character 'x' after top-level value (line 1, column 4)"},
+      {"{\r\n\"a\":\r\n  tru }",
+       "invalid character ' ' in literal true (expecting 'e') (line 3, column 6)"},
+      {"{\"\u00e9\u00e9\":1\n\n,,}",
+       "invalid character ',' looking for beginning of object key string (line 3, column 2)"},
+      {"{\"k\":\"\xff\xff\" 1}",
+       "invalid character '1' after object key:value pair (line 1, column 11)"},
+      {"{\"api_key\":\n\"a", "unexpected end of JSON input (line 2, column 3)"},
+      {"{\n\"api_key\": 123}", "cannot decode number into field api_key of type string"},
+  };
+  for (const Case& c : cases) {
+    Result<Config> got = decodeConfig(c.text);
+    ASSERT_FALSE(got.ok()) << c.text;
+    EXPECT_EQ(got.error().message(), c.message) << c.text;
+  }
+}
+
 TEST(ConfigCodec, WritesFourLinesWithJsonStrings) {
   EXPECT_EQ(encodeConfig({"", ""}), "{\n  \"api_key\": \"\",\n  \"base_url\": \"\"\n}");
   EXPECT_EQ(encodeConfig({"k\"\\\n<>", "https://x/?a=1&b=2\xe2\x80\xa8\xff"}),

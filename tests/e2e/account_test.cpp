@@ -242,5 +242,29 @@ TEST_F(CliTest, BrokenConfigurationStopsEveryCommand) {
   }
 }
 
+// A file broken by hand says where the fault is, as an editor counts lines and columns.
+TEST_F(CliTest, BrokenConfigurationSaysWhere) {
+  std::filesystem::create_directories(configFile().parent_path());
+  const struct {
+    std::string text;
+    std::string err;
+  } cases[] = {
+      {"{\n  \"api_key\": \"k\"\n  \"base_url\": \"https://x\"\n}",
+       "invalid character '\"' after object key:value pair (line 3, column 3)"},
+      {"{\n  \"api_key\": \"cl\u00e9\", x\n}",
+       "invalid character 'x' looking for beginning of object key string (line 2, column 21)"},
+      {"{\n  \"api_key\": \"k\",\n", "unexpected end of JSON input (line 3, column 1)"},
+      {"\xEF\xBB\xBF{}",
+       "invalid character '\\ufeff' looking for beginning of value (line 1, column 1)"},
+  };
+  for (const auto& c : cases) {
+    writeFile(configFile(), c.text);
+    RunResult r = run({"config"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error loading config: failed to parse config: " + c.err + "\n") << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace skelmar::testing

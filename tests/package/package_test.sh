@@ -8,7 +8,7 @@ build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >/dev/null
 deb=$(ls "$work"/out/skelmar_*.deb)
 
 root="$work/root"
@@ -21,7 +21,8 @@ dpkg -i "$deb" >/dev/null 2>&1
 
 version=$("$root/usr/bin/skelmar" --version)
 [ "$version" = "skelmar version 1.0.0" ] || { echo "installed program says: $version"; exit 1; }
-for file in usr/share/man/man1/skelmar.1 usr/share/bash-completion/completions/skelmar \
+for file in usr/share/man/man1/skelmar.1.gz usr/share/doc/skelmar/copyright \
+            usr/share/doc/skelmar/changelog.Debian.gz usr/share/bash-completion/completions/skelmar \
             usr/share/zsh/vendor-completions/_skelmar usr/share/fish/vendor_completions.d/skelmar.fish; do
   [ -s "$root/$file" ] || { echo "missing after install: /$file"; exit 1; }
 done
