@@ -92,9 +92,15 @@ written by
 and
 .BR "skelmar config set" .
 The directory is created with permissions 0700 and the file with 0600 (owner only); an
-existing file keeps its permissions.
+existing file keeps its permissions, owner and group.
 A change is written to a new file beside it and renamed over the old one, so the file is
 replaced atomically: another run reads the old content or the new, never a part.
+A file with several hard links is rewritten in place instead, so that all its names stay one
+file.
+Runs that change the file at the same time take turns through the lock file
+.I config.json.lock
+beside it, and each applies its own change to what the file holds then.
+A file that cannot be written, or that is not a regular file, is never replaced.
 Without a home directory the file is
 .I .skelmar
 in the current directory.
