@@ -19,20 +19,6 @@ constexpr std::array<bool, 256> kSpecial = [] {
   return special;
 }();
 
-std::size_t codePoints(std::string_view s) {
-  std::size_t count = 0;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
-    } else {
-      i += utf8::decode(s.substr(i)).size;
-    }
-    ++count;
-  }
-  return count;
-}
-
 }  // namespace
 
 // Calls onCell(text, width, end) for each cell of the piece, with the byte that ends it, or '\0'
@@ -55,7 +41,7 @@ void ColumnLayout::cut(std::string_view piece, OnCell onCell) {
     }
     const std::string_view text = piece.substr(begin, i - begin);
     // Both bytes of each escaped run are written but do not count.
-    const std::size_t counted = codePoints(text);
+    const std::size_t counted = utf8::countCodePoints(text);
     onCell(text, counted > 2 * escapes ? counted - 2 * escapes : 0, c);
     begin = ++i;
     escapes = 0;
