@@ -32,12 +32,16 @@ TEST(CommandlineSuggestions, EditDistance) {
 class CommandlineSuggestionList : public ::testing::Test {
  protected:
   Words suggested(const std::string& word) {
-    (void)runCommandLine(*root, {"--help"});  // attaches help and completion as in a real run
+    if (!ran) {
+      (void)runCommandLine(*root, {"--help"});  // attaches help and completion as in a real run
+      ran = true;
+    }
     return suggestionsFor(*root, word);
   }
 
   Recorder recorder;
   std::unique_ptr<Command> root = buildSampleTree(recorder);
+  bool ran = false;
 };
 
 TEST_F(CommandlineSuggestionList, ByDistanceOrPrefixInRegistrationOrder) {
