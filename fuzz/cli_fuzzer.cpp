@@ -1,7 +1,8 @@
 // Runs the command-line framework on argument vectors made from the input (words split at NUL
 // bytes, at most 16) and checks what must hold for any command line: no crash or hang, exit
 // status 0 or 1, a handler's status passed on unchanged, the framework's own output on the right
-// stream in its fixed forms, and the same result when the same words are run again.
+// stream in its fixed forms, and the same result when the same words are run again on a fresh
+// tree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -59,12 +60,14 @@ struct Outcome {
   int calls;
 };
 
-Outcome runOnce(commandline::Command& root, Recorded& recorded,
-                const std::vector<std::string>& words) {
+// Runs the words on a tree of their own, as the program does.
+Outcome runOnce(Recorded& recorded, const std::vector<std::string>& words) {
+  std::unique_ptr<commandline::Command> root = fuzzing::buildCliTree();
+  replaceHandlers(*root, recorded);
   recorded = Recorded{};
   platform::StringOutput out;
   platform::StringOutput err;
-  const int status = commandline::execute(root, words, out, err);
+  const int status = commandline::execute(*root, words, out, err);
   return {status, out.text(), err.text(), recorded.calls};
 }
 
@@ -72,15 +75,10 @@ Outcome runOnce(commandline::Command& root, Recorded& recorded,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Recorded recorded;
-  static std::unique_ptr<commandline::Command> root = [] {
-    std::unique_ptr<commandline::Command> tree = fuzzing::buildCliTree();
-    replaceHandlers(*tree, recorded);
-    return tree;
-  }();
 
   const std::vector<std::string> words =
       wordsOf(std::string_view(reinterpret_cast<const char*>(data), size));
-  const Outcome first = runOnce(*root, recorded, words);
+  const Outcome first = runOnce(recorded, words);
   check(first.status == 0 || first.status == 1);
   check(first.calls <= 1);
   if (first.calls == 1) {
@@ -96,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(first.out.empty() && first.err.starts_with("Unknown help topic ["));
   }
 
-  const Outcome again = runOnce(*root, recorded, words);
+  const Outcome again = runOnce(recorded, words);
   check(again.status == first.status && again.out == first.out && again.err == first.err &&
         again.calls == first.calls);
   return 0;

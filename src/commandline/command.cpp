@@ -49,16 +49,6 @@ Command& Command::addCommand(std::unique_ptr<Command> child) {
   return *children_.back();
 }
 
-std::unique_ptr<Command> Command::removeCommand(const Command& child) {
-  auto it = std::find_if(children_.begin(), children_.end(),
-                         [&](const std::unique_ptr<Command>& c) { return c.get() == &child; });
-  if (it == children_.end()) return nullptr;
-  std::unique_ptr<Command> removed = std::move(*it);
-  children_.erase(it);
-  removed->parent_ = nullptr;
-  return removed;
-}
-
 std::string_view Command::name() const {
   std::string_view u = use;
   return u.substr(0, u.find(' '));
@@ -82,15 +72,6 @@ Flag& Command::addFlag(Flag flag) {
   flag.reset();
   flags_.push_back(std::move(flag));
   return flags_.back();
-}
-
-void Command::removeFlag(std::string_view name) {
-  std::erase_if(flags_, [&](const Flag& f) { return f.name == name; });
-}
-
-void Command::resetFlags() {
-  for (Flag& flag : flags_)
-    flag.reset();
 }
 
 Flag* Command::findFlag(std::string_view name) {

@@ -50,7 +50,7 @@ class Command {
   // help switch nor the argument rules apply.
   bool rawWords = false;
   // Set on the help, completion and completion request commands, which the framework attaches
-  // for one run only.
+  // for the run.
   bool automatic = false;
 
   Command() = default;
@@ -65,8 +65,6 @@ class Command {
   Command& markRequired(std::string_view name);
   // Appends the child and makes this command its parent; returns the child.
   Command& addCommand(std::unique_ptr<Command> child);
-  // Detaches the child and hands it back; null when it is not a child of this command.
-  std::unique_ptr<Command> removeCommand(const Command& child);
 
   std::string_view name() const;  // first word of use
   std::string path() const;       // names from the root, single spaces
@@ -79,9 +77,6 @@ class Command {
 
   const std::vector<Flag>& flags() const { return flags_; }
   Flag& addFlag(Flag flag);
-  void removeFlag(std::string_view name);
-  // Every flag back to its default, none changed.
-  void resetFlags();
   Flag* findFlag(std::string_view name);
   const Flag* findFlag(std::string_view name) const;
   Flag* findShorthand(char letter);

@@ -12,27 +12,6 @@
 namespace skelmar::commandline {
 namespace {
 
-// Back to the tree the program built: no automatic commands or switches, no parse state.
-void forgetEarlierRun(Command& command) {
-  std::vector<const Command*> automatic;
-  for (const std::unique_ptr<Command>& child : command.children()) {
-    if (child->automatic) automatic.push_back(child.get());
-  }
-  for (const Command* child : automatic)
-    (void)command.removeCommand(*child);
-
-  std::vector<std::string> automaticFlags;
-  for (const Flag& flag : command.flags()) {
-    if (flag.automatic) automaticFlags.push_back(flag.name);
-  }
-  for (const std::string& name : automaticFlags)
-    command.removeFlag(name);
-  command.resetFlags();
-
-  for (const std::unique_ptr<Command>& child : command.children())
-    forgetEarlierRun(*child);
-}
-
 // An error line, the command's usage block and an empty line, on standard error.
 int failWithUsage(const Command& command, const Error& error, platform::Output& err) {
   err.write("Error: " + error.message() + "\n");
@@ -99,7 +78,6 @@ int process(Command& command, const std::vector<std::string>& words, platform::O
 
 int execute(Command& root, std::vector<std::string> args, platform::Output& out,
             platform::Output& err) {
-  forgetEarlierRun(root);
   attachAutomaticCommands(root, args);
   Selection selection = selectCommand(root, std::move(args));
   if (selection.error) {

@@ -6,18 +6,13 @@
 
 #include "commandline/listing.h"
 #include "support/quote.h"
+#include "support/unicode_space.h"
 #include "support/utf8.h"
 
 namespace skelmar::commandline {
 namespace {
 
 constexpr std::size_t kMinNameWidth = 11;
-
-bool isWhiteSpace(char32_t c) {
-  return (c >= '\t' && c <= '\r') || c == ' ' || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
 
 // The text without the white space at its end (Unicode white space, not only blanks).
 std::string_view trimTrailingSpace(std::string_view text) {
@@ -27,18 +22,9 @@ std::string_view trimTrailingSpace(std::string_view text) {
     const utf8::Decoded d = utf8::decode(rest);
     rest.remove_prefix(d.size);
     const bool invalid = d.rune == utf8::kReplacement && d.size == 1;
-    if (invalid || !isWhiteSpace(d.rune)) end = text.size() - rest.size();
+    if (invalid || !isUnicodeSpace(d.rune)) end = text.size() - rest.size();
   }
   return text.substr(0, end);
-}
-
-std::size_t characterCount(std::string_view text) {
-  std::size_t count = 0;
-  while (!text.empty()) {
-    text.remove_prefix(utf8::decode(text).size);
-    ++count;
-  }
-  return count;
 }
 
 // The use line with the parent's path before it and " [flags]" after it when the command has
@@ -65,7 +51,7 @@ std::string commandList(const Command& command) {
   std::string text;
   for (const Command* child : listed) {
     // The field is as wide as the longest name in bytes, filled up by characters.
-    const std::size_t shown = characterCount(child->name());
+    const std::size_t shown = utf8::countCodePoints(child->name());
     text += "\n  " + std::string(child->name());
     text.append(width > shown ? width - shown : 0, ' ');
     text += " " + child->shortText;

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "commandline/listing.h"
-#include "commandline/lower_case.h"
+#include "support/lower_case.h"
 
 namespace skelmar::commandline {
 namespace {

@@ -29,7 +29,6 @@ class MapEnvironment final : public Environment {
   MapEnvironment(std::initializer_list<std::pair<const std::string, std::string>> vars)
       : vars_(vars) {}
   void set(std::string name, std::string value) { vars_[std::move(name)] = std::move(value); }
-  void unset(const std::string& name) { vars_.erase(name); }
   std::optional<std::string> get(std::string_view name) const override;
 
  private:

@@ -6,9 +6,6 @@
 
 namespace skelmar::platform {
 
-// The platform's path separator: '/', or a backslash on Windows (where '/' separates too).
-char pathSeparator();
-
 // Joins the non-empty elements with the separator and cleans the result lexically: no doubled
 // separators, no "." elements, ".." folded into its parent where there is one, no trailing
 // separator (except for the root itself).

@@ -3,10 +3,6 @@
 
 namespace skelmar::platform {
 
-char pathSeparator() {
-  return '\\';
-}
-
 std::string joinPath(std::initializer_list<std::string_view> elements) {
   return joinPathAs(PathStyle::kWindows, elements);
 }

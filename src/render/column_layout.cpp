@@ -19,23 +19,9 @@ constexpr std::array<bool, 256> kSpecial = [] {
   return special;
 }();
 
-std::size_t codePoints(std::string_view s) {
-  std::size_t count = 0;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
-    } else {
-      i += utf8::decode(s.substr(i)).size;
-    }
-    ++count;
-  }
-  return count;
-}
-
 // Both bytes of each escaped run are written but do not count.
 std::size_t width(std::string_view cell, std::size_t escapes) {
-  const std::size_t counted = codePoints(cell);
+  const std::size_t counted = utf8::countCodePoints(cell);
   return counted > 2 * escapes ? counted - 2 * escapes : 0;
 }
 

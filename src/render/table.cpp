@@ -14,7 +14,7 @@ void appendUpperCase(std::string& out, std::string_view text) {
 }
 
 void appendUnderline(std::string& out, std::string_view title) {
-  for (std::size_t i = 0; i < title.size(); i += utf8::decode(title.substr(i)).size)
+  for (std::size_t n = utf8::countCodePoints(title); n > 0; --n)
     out += kRule;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,25 +8,20 @@
 
 namespace skelmar {
 
-// An error as a value: a one-line message and, when it wraps another error, that cause.
-// A wrapping error's message is its prefix, ": " and the cause's message.
+// An error as a value: a one-line message. An error that wraps its cause says what failed, then
+// why: its message is its prefix, ": " and the cause's message.
 class Error {
  public:
   explicit Error(std::string message) : message_(std::move(message)) {}
 
-  static Error wrap(std::string_view prefix, Error cause) {
-    Error e(std::string(prefix) + ": " + cause.message_);
-    e.cause_ = std::make_shared<const Error>(std::move(cause));
-    return e;
+  static Error wrap(std::string_view prefix, const Error& cause) {
+    return Error(std::string(prefix) + ": " + cause.message_);
   }
 
   const std::string& message() const { return message_; }
-  // The wrapped error, or null when this error wraps nothing.
-  const Error* cause() const { return cause_.get(); }
 
  private:
   std::string message_;
-  std::shared_ptr<const Error> cause_;
 };
 
 // Either a value or an error.

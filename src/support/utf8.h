@@ -43,6 +43,18 @@ inline Decoded decode(std::string_view s) {
   return {kReplacement, 1};
 }
 
+// How many characters `s` holds, each byte that does not begin a valid sequence counting as one
+// (as decode() reads it).
+inline std::size_t countCodePoints(std::string_view s) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    i += static_cast<unsigned char>(s[i]) < 0x80 ? 1 : decode(s.substr(i)).size;
+    ++count;
+  }
+  return count;
+}
+
 // Appends the UTF-8 form of a valid code point.
 inline void append(std::string& out, char32_t r) {
   if (r < 0x80) {

@@ -12,6 +12,7 @@ using testing::buildSampleTree;
 using testing::Recorder;
 using testing::runCommandLine;
 using testing::RunResult;
+using testing::runSampleTree;
 using namespace skelmar::testing;
 
 class CommandlineErrors : public ::testing::Test {
@@ -58,7 +59,7 @@ TEST_F(CommandlineErrors, ProcessingErrorsPrintTheUsageBlockAndAnEmptyLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    RunResult r = runCommandLine(*root, c.args);
+    RunResult r = runSampleTree(root, recorder, c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error: " + c.message + "\n" + c.usage + "\n");
@@ -67,14 +68,18 @@ TEST_F(CommandlineErrors, ProcessingErrorsPrintTheUsageBlockAndAnEmptyLine) {
 }
 
 TEST_F(CommandlineErrors, ArgumentCountComesBeforeRequiredFlags) {
-  auto strict = std::make_unique<Command>("strict <x>");
-  strict->handler = recorder.handler();
-  strict->exactArgs = 1;
-  strict->addStringFlag("need", 0, "", "").markRequired("need");
-  root->addCommand(std::move(strict));
-  RunResult r = runCommandLine(*root, {"strict"});
+  auto runStrict = [this](std::vector<std::string> args) {
+    root = buildSampleTree(recorder);
+    auto strict = std::make_unique<Command>("strict <x>");
+    strict->handler = recorder.handler();
+    strict->exactArgs = 1;
+    strict->addStringFlag("need", 0, "", "").markRequired("need");
+    root->addCommand(std::move(strict));
+    return runCommandLine(*root, std::move(args));
+  };
+  RunResult r = runStrict({"strict"});
   EXPECT_TRUE(r.err.starts_with("Error: accepts 1 arg(s), received 0\n")) << r.err;
-  r = runCommandLine(*root, {"strict", "x"});
+  r = runStrict({"strict", "x"});
   EXPECT_TRUE(r.err.starts_with("Error: required flag(s) \"need\" not set\n")) << r.err;
 }
 
@@ -93,7 +98,7 @@ TEST_F(CommandlineErrors, UnknownCommandAtTheRootHasNoUsageBlock) {
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult r = runCommandLine(*root, args);
+    RunResult r = runSampleTree(root, recorder, args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error: " + message + "\nRun 'skelmar --help' for usage.\n");

@@ -24,18 +24,21 @@ constexpr const char* kToolUsage =
 
 class CommandlineFlagSyntax : public ::testing::Test {
  protected:
-  CommandlineFlagSyntax() {
+  // Runs a fresh tool: a tree serves one run.
+  RunResult runTool(const std::vector<std::string>& args) {
+    Command tool("tool");
     tool.handler = recorder.handler();
     tool.addStringFlag("name", 'n', "anon", "Name")
         .addIntFlag("count", 'c', 3, "Count")
         .addSwitch("quiet", 'q', "Quiet")
         .addSwitch("verbose", 0, "Verbose");
+    return runCommandLine(tool, args);
   }
 
   // The handler's view of one run that must succeed.
   Call parse(const std::vector<std::string>& args) {
     recorder.calls.clear();
-    RunResult r = runCommandLine(tool, args);
+    RunResult r = runTool(args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
@@ -43,7 +46,6 @@ class CommandlineFlagSyntax : public ::testing::Test {
   }
 
   Recorder recorder;
-  Command tool{"tool"};
 };
 
 TEST_F(CommandlineFlagSyntax, WordForms) {
@@ -137,7 +139,7 @@ TEST_F(CommandlineFlagSyntax, ErrorsComeWithTheUsageBlockOnStandardError) {
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult r = runCommandLine(tool, args);
+    RunResult r = runTool(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error: " + message + "\n" + kToolUsage + "\n");

@@ -13,6 +13,7 @@ using testing::buildSampleTree;
 using testing::Recorder;
 using testing::runCommandLine;
 using testing::RunResult;
+using testing::runSampleTree;
 using namespace skelmar::testing;
 
 const std::string kRootHelp = rootHelp("https://skelmar.example");
@@ -124,7 +125,7 @@ TEST_F(CommandlineHelpOutput, GoldenTextsOnStandardOutput) {
   };
   for (const HelpCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    RunResult r = runCommandLine(*root, c.args);
+    RunResult r = runSampleTree(root, recorder, c.args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, c.want);
     EXPECT_EQ(r.err, "");
@@ -134,7 +135,7 @@ TEST_F(CommandlineHelpOutput, GoldenTextsOnStandardOutput) {
 
 TEST_F(CommandlineHelpOutput, VersionLine) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--version"}, {"-v"}}) {
-    RunResult r = runCommandLine(*root, args);
+    RunResult r = runSampleTree(root, recorder, args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "skelmar version 1.0.0\n");
     EXPECT_EQ(r.err, "");
@@ -157,7 +158,7 @@ TEST_F(CommandlineHelpOutput, UnknownHelpTopicGoesToStandardErrorWithStatusZero)
   };
   for (const auto& [args, line] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult r = runCommandLine(*root, args);
+    RunResult r = runSampleTree(root, recorder, args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, line + kRootUsageWithoutFlags);
@@ -165,10 +166,10 @@ TEST_F(CommandlineHelpOutput, UnknownHelpTopicGoesToStandardErrorWithStatusZero)
 }
 
 TEST_F(CommandlineHelpOutput, RunningTwiceGivesTheSameText) {
-  EXPECT_EQ(runCommandLine(*root, {}).out, kRootHelp);
-  EXPECT_EQ(runCommandLine(*root, {"help", "nosuch"}).err,
+  EXPECT_EQ(runSampleTree(root, recorder, {}).out, kRootHelp);
+  EXPECT_EQ(runSampleTree(root, recorder, {"help", "nosuch"}).err,
             std::string("Unknown help topic [`nosuch`]\n") + kRootUsageWithoutFlags);
-  EXPECT_EQ(runCommandLine(*root, {}).out, kRootHelp);
+  EXPECT_EQ(runSampleTree(root, recorder, {}).out, kRootHelp);
 }
 
 // A `completion` of the program's own replaces the framework's; once it has a runnable child it

@@ -12,6 +12,7 @@ using testing::Call;
 using testing::Recorder;
 using testing::runCommandLine;
 using testing::RunResult;
+using testing::runSampleTree;
 
 using Words = std::vector<std::string>;
 
@@ -20,7 +21,7 @@ class CommandlineProcessing : public ::testing::Test {
   // The one handler call of a run that must reach a handler.
   Call handled(const Words& args) {
     recorder.calls.clear();
-    RunResult r = runCommandLine(*root, args);
+    RunResult r = runSampleTree(root, recorder, args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
@@ -117,7 +118,7 @@ TEST_F(CommandlineProcessing, HelpComesFirstThenVersionThenGroupsThenChecks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    RunResult r = runCommandLine(*root, c.args);
+    RunResult r = runSampleTree(root, recorder, c.args);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.starts_with(c.outStart)) << r.out;
     EXPECT_EQ(r.err, "");
@@ -155,26 +156,24 @@ TEST_F(CommandlineProcessing, FlagValuesReachTheHandler) {
 
 TEST_F(CommandlineProcessing, HandlerStatusBecomesTheExitStatus) {
   recorder.status = 1;
-  EXPECT_EQ(runCommandLine(*root, {"profile"}).status, 1);
+  EXPECT_EQ(runSampleTree(root, recorder, {"profile"}).status, 1);
   recorder.status = 7;
-  EXPECT_EQ(runCommandLine(*root, {"profile"}).status, 1);
+  EXPECT_EQ(runSampleTree(root, recorder, {"profile"}).status, 1);
   recorder.status = 0;
-  EXPECT_EQ(runCommandLine(*root, {"profile"}).status, 0);
+  EXPECT_EQ(runSampleTree(root, recorder, {"profile"}).status, 0);
   EXPECT_EQ(recorder.calls.size(), 3u);
 }
 
-TEST_F(CommandlineProcessing, AutomaticCommandsComeLastAndOnlyOnce) {
-  for (int run = 0; run < 2; ++run) {
-    (void)runCommandLine(*root, {"--help"});
-    Words names;
-    for (const auto& child : root->children())
-      names.emplace_back(child->name());
-    EXPECT_EQ(names, (Words{"auth", "logout", "profile", "messages", "applications", "devices",
-                            "webhooks", "apikeys", "config", "send", "help", "completion"}));
-    EXPECT_EQ(root->flags().size(), 2u);  // the help and version switches of this run
-  }
-  // A switch of an earlier run is gone at selection time: "-h" takes the next word again.
-  RunResult r = runCommandLine(*root, {"-h", "logout"});
+TEST_F(CommandlineProcessing, AutomaticCommandsComeLast) {
+  (void)runSampleTree(root, recorder, {"--help"});
+  Words names;
+  for (const auto& child : root->children())
+    names.emplace_back(child->name());
+  EXPECT_EQ(names, (Words{"auth", "logout", "profile", "messages", "applications", "devices",
+                          "webhooks", "apikeys", "config", "send", "help", "completion"}));
+  EXPECT_EQ(root->flags().size(), 2u);  // the help and version switches of this run
+  // At selection time the root has no help switch yet: "-h" takes the next word as its value.
+  RunResult r = runSampleTree(root, recorder, {"-h", "logout"});
   EXPECT_TRUE(r.out.starts_with("Skelmar CLI is")) << r.out;
 }
 

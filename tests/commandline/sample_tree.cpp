@@ -133,4 +133,10 @@ RunResult runCommandLine(Command& root, std::vector<std::string> args) {
   return result;
 }
 
+RunResult runSampleTree(std::unique_ptr<Command>& root, Recorder& recorder,
+                        std::vector<std::string> args) {
+  root = buildSampleTree(recorder);
+  return runCommandLine(*root, std::move(args));
+}
+
 }  // namespace skelmar::commandline::testing

@@ -37,6 +37,10 @@ struct RunResult {
   std::string err;
 };
 
+// Runs `root` once: a tree serves one run, as in the program.
 RunResult runCommandLine(Command& root, std::vector<std::string> args);
+// Runs a fresh sample tree, left in `root` for a look at it afterwards.
+RunResult runSampleTree(std::unique_ptr<Command>& root, Recorder& recorder,
+                        std::vector<std::string> args);
 
 }  // namespace skelmar::commandline::testing

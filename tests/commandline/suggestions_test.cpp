@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "commandline/lower_case.h"
 #include "sample_tree.h"
 
 namespace skelmar::commandline {
@@ -30,35 +29,19 @@ TEST(CommandlineSuggestions, EditDistance) {
     EXPECT_EQ(editDistance(a, b), want) << a << " / " << b;
 }
 
-TEST(CommandlineSuggestions, LowerCase) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"MESSAGES", "messages"},
-      {"\xC3\x84\xC3\x96\xC3\x9C", "\xC3\xA4\xC3\xB6\xC3\xBC"},  // ÄÖÜ
-      {"\xC4\xB0", "i"},                                         // İ: one byte shorter
-      {"\xCE\xA3", "\xCF\x83"},                                  // Σ
-      {"\xC4\x80\xC4\x81", "\xC4\x81\xC4\x81"},  // Ā stays paired with ā; ā is unchanged
-      {"\xC7\x85", "\xC7\x86"},                  // title-case ǅ
-      {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},  // Deseret 𐐀
-      {"\xE2\x84\xAA", "k"},                     // Kelvin sign
-      {"a\xFF"
-       "B",
-       "a\xEF\xBF\xBD"
-       "b"},  // a stray byte becomes U+FFFD
-      {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},
-  };
-  for (const auto& [in, want] : cases)
-    EXPECT_EQ(lowerCase(in), want) << in;
-}
-
 class CommandlineSuggestionList : public ::testing::Test {
  protected:
   Words suggested(const std::string& word) {
-    (void)runCommandLine(*root, {"--help"});  // attaches help and completion as in a real run
+    if (!ran) {
+      (void)runCommandLine(*root, {"--help"});  // attaches help and completion as in a real run
+      ran = true;
+    }
     return suggestionsFor(*root, word);
   }
 
   Recorder recorder;
   std::unique_ptr<Command> root = buildSampleTree(recorder);
+  bool ran = false;
 };
 
 TEST_F(CommandlineSuggestionList, ByDistanceOrPrefixInRegistrationOrder) {

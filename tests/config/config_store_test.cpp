@@ -87,7 +87,6 @@ TEST_F(ConfigStore, BrokenFileFailsWithThePrefix) {
   ASSERT_FALSE(c.ok());
   EXPECT_TRUE(c.error().message().starts_with("failed to parse config: cannot decode number"))
       << c.error().message();
-  ASSERT_NE(c.error().cause(), nullptr);
 }
 
 TEST_F(ConfigStore, SaveCreatesOwnerOnlyDirectoryAndFileAndReadsBack) {

@@ -5,17 +5,12 @@
 namespace skelmar::testing {
 namespace {
 
-std::string sp(int n) {
-  return std::string(static_cast<std::size_t>(n), ' ');
+// A raw literal written from its own line: the text after the opening line break, so that an
+// expected table reads as the terminal shows it.
+std::string screen(const char* text) {
+  EXPECT_EQ(text[0], '\n');
+  return text + 1;
 }
-std::string rule(int n) {
-  std::string r;
-  for (int i = 0; i < n; ++i)
-    r += "\u2500";
-  return r;
-}
-const std::string kSeparator = rule(38) + "\n";
-const std::string kYes = "\u2713", kNo = "\u2717";
 
 class ResourcesTest : public CliTest {
  protected:
@@ -84,17 +79,18 @@ TEST_F(ResourcesTest, MessagesListShowsACutTitleAndReadMarks) {
   RunResult r =
       runWith({"messages", "list"}, "/v1/messages?limit=10&sort=desc", Reply{200, {}, reply});
   EXPECT_EQ(r.status, 0);
-  // The null entry's "<nil>" makes the TID column 5 wide.
-  EXPECT_EQ(r.out,
-            "TID    TITLE" + sp(27) + "APPLICATION  READ  CREATED\n" + rule(3) + sp(4) + rule(5) +
-                sp(27) + rule(11) + sp(2) + rule(4) + sp(2) + rule(7) + "\n" + "m1     Hello" +
-                sp(27) + "app" + sp(10) + kYes + sp(5) + "2026-03-04T05:06:07Z\n" +
-                "m2     123456789012345678901234567..." + sp(2) + "<nil>" + sp(8) + kNo + sp(5) +
-                "1.7e+09\n" + "m3     123456789012345678901234567890" + sp(2) + "<nil>" + sp(8) +
-                kNo + sp(5) + "<nil>\n" +
-                // The cut falls inside "é": its first byte stays, one code point wide.
-                "m4     12345678901234567890123456\xc3..." + sp(2) + "<nil>" + sp(8) + kNo + sp(5) +
-                "<nil>\n" + "<nil>  <nil>" + sp(27) + "<nil>" + sp(8) + kNo + sp(5) + "<nil>\n");
+  // The null entry's "<nil>" makes the TID column 5 wide. The cut in m4's title falls inside "é":
+  // its first byte stays, one code point wide; a raw literal cannot hold that lone byte.
+  EXPECT_EQ(r.out, screen(R"(
+TID    TITLE                           APPLICATION  READ  CREATED
+───    ─────                           ───────────  ────  ───────
+m1     Hello                           app          ✓     2026-03-04T05:06:07Z
+m2     123456789012345678901234567...  <nil>        ✗     1.7e+09
+m3     123456789012345678901234567890  <nil>        ✗     <nil>
+)") + "m4     12345678901234567890123456\xc3...  <nil>        ✗     <nil>\n" +
+                       screen(R"(
+<nil>  <nil>                           <nil>        ✗     <nil>
+)"));
 }
 
 TEST_F(ResourcesTest, MessagesListSendsItsFiltersAsOneQueryEach) {
@@ -196,51 +192,96 @@ TEST_F(ResourcesTest, DetailViewsShowEveryFieldWhole) {
        R"({"tid":"m1","title":"A title that is longer than thirty bytes","message":"line one\nline two",)"
        R"("application":"app","device":"dev","is_read":"true","created_at":"2026-01-01T00:00:00Z",)"
        R"("attachment":{"file_name":"a.png","link":"https://x/a.png"}})",
-       "Message Details:\n" + kSeparator +
-           "  TID:           m1\n  Title:         A title that is longer than thirty bytes\n"
-           "  Message:       line one\nline two\n  Application:   app\n  Device:        dev\n"
-           "  Read:          true\n  Created:       2026-01-01T00:00:00Z\n"
-           "  Attachment:    a.png (https://x/a.png)\n"},
+       screen(R"(
+Message Details:
+──────────────────────────────────────
+  TID:           m1
+  Title:         A title that is longer than thirty bytes
+  Message:       line one
+line two
+  Application:   app
+  Device:        dev
+  Read:          true
+  Created:       2026-01-01T00:00:00Z
+  Attachment:    a.png (https://x/a.png)
+)")},
       {{"messages", "get", "m2"},
        "/v1/messages/m2",
        R"({"tid":"m2","is_read":1,"attachment":{}})",
-       "Message Details:\n" + kSeparator +
-           "  TID:           m2\n  Title:         <nil>\n  Message:       <nil>\n"
-           "  Application:   <nil>\n  Device:        <nil>\n  Read:          1\n"
-           "  Created:       <nil>\n  Attachment:    <nil> (<nil>)\n"},
+       screen(R"(
+Message Details:
+──────────────────────────────────────
+  TID:           m2
+  Title:         <nil>
+  Message:       <nil>
+  Application:   <nil>
+  Device:        <nil>
+  Read:          1
+  Created:       <nil>
+  Attachment:    <nil> (<nil>)
+)")},
       {{"messages", "get", "m3"},
        "/v1/messages/m3",
        R"({"tid":"m3","attachment":"file.png"})",
-       "Message Details:\n" + kSeparator +
-           "  TID:           m3\n  Title:         <nil>\n  Message:       <nil>\n"
-           "  Application:   <nil>\n  Device:        <nil>\n  Read:          <nil>\n"
-           "  Created:       <nil>\n"},
-      {{"messages", "get", "m4"},
-       "/v1/messages/m4",
-       "null",
-       "Message Details:\n" + kSeparator +
-           "  TID:           <nil>\n  Title:         <nil>\n  Message:       <nil>\n"
-           "  Application:   <nil>\n  Device:        <nil>\n  Read:          <nil>\n"
-           "  Created:       <nil>\n"},
+       screen(R"(
+Message Details:
+──────────────────────────────────────
+  TID:           m3
+  Title:         <nil>
+  Message:       <nil>
+  Application:   <nil>
+  Device:        <nil>
+  Read:          <nil>
+  Created:       <nil>
+)")},
+      {{"messages", "get", "m4"}, "/v1/messages/m4", "null", screen(R"(
+Message Details:
+──────────────────────────────────────
+  TID:           <nil>
+  Title:         <nil>
+  Message:       <nil>
+  Application:   <nil>
+  Device:        <nil>
+  Read:          <nil>
+  Created:       <nil>
+)")},
       {{"apps", "get", "a1"},
        "/v1/applications/a1",
        R"({"tid":"a1","name":"Web","color":"#3B82F6","is_active":true,"created_at":"2026-01-01"})",
-       "Application Details:\n" + kSeparator +
-           "  TID:       a1\n  Name:      Web\n  Color:     #3B82F6\n  Active:    true\n"
-           "  Created:   2026-01-01\n"},
+       screen(R"(
+Application Details:
+──────────────────────────────────────
+  TID:       a1
+  Name:      Web
+  Color:     #3B82F6
+  Active:    true
+  Created:   2026-01-01
+)")},
       {{"devices", "get", "d1"},
        "/v1/devices/tid/d1",
        R"({"tid":"d1","name":"Phone","serial_number":"SN-0123456789-ABCDEFGHIJ","is_active":false})",
-       "Device Details:\n" + kSeparator +
-           "  TID:           d1\n  Name:          Phone\n"
-           "  Serial Number: SN-0123456789-ABCDEFGHIJ\n  Active:        false\n"
-           "  Created:       <nil>\n"},
+       screen(R"(
+Device Details:
+──────────────────────────────────────
+  TID:           d1
+  Name:          Phone
+  Serial Number: SN-0123456789-ABCDEFGHIJ
+  Active:        false
+  Created:       <nil>
+)")},
       {{"webhooks", "get", "w1"},
        "/v1/webhooks/w1",
        R"({"tid":"w1","name":"CI","url":"abc123","message":"%build.status%","is_active":true,"created_at":"c"})",
-       "Webhook Details:\n" + kSeparator +
-           "  TID:       w1\n  Name:      CI\n  URL:       /wh/abc123\n"
-           "  Message:   %build.status%\n  Active:    true\n  Created:   c\n"},
+       screen(R"(
+Webhook Details:
+──────────────────────────────────────
+  TID:       w1
+  Name:      CI
+  URL:       /wh/abc123
+  Message:   %build.status%
+  Active:    true
+  Created:   c
+)")},
   };
   for (const Case& c : cases) {
     RunResult r = runWith(c.args, c.path, Reply{200, {}, c.reply});
@@ -261,33 +302,43 @@ TEST_F(ResourcesTest, OtherListsShowTheirColumns) {
        "/v1/applications",
        R"([{"tid":"a1","name":"Web","color":"#3B82F6","is_active":true,"created_at":"2026-01-02"},)"
        R"({"tid":"a22","name":"Mobile app","color":"#fff","is_active":"true","created_at":"2026-02-03"}])",
-       "TID  NAME        COLOR    ACTIVE  CREATED\n" + rule(3) + sp(2) + rule(4) + sp(8) + rule(5) +
-           sp(4) + rule(6) + sp(2) + rule(7) + "\n" + "a1   Web         #3B82F6  " + kYes + sp(7) +
-           "2026-01-02\n" + "a22  Mobile app  #fff     " + kNo + sp(7) + "2026-02-03\n"},
+       screen(R"(
+TID  NAME        COLOR    ACTIVE  CREATED
+───  ────        ─────    ──────  ───────
+a1   Web         #3B82F6  ✓       2026-01-02
+a22  Mobile app  #fff     ✗       2026-02-03
+)")},
       {{"devices", "list"},
        "/v1/devices",
        R"([{"tid":"d1","name":"Phone","serial_number":"12345678901234567890","is_active":true,"created_at":"x"},)"
        R"({"tid":"d2","name":"Tab","serial_number":"123456789012345678901","is_active":false,"created_at":"y"}])",
-       "TID  NAME   SERIAL                ACTIVE  CREATED\n" + rule(3) + sp(2) + rule(4) + sp(3) +
-           rule(6) + sp(16) + rule(6) + sp(2) + rule(7) + "\n" +
-           "d1   Phone  12345678901234567890  " + kYes + sp(7) + "x\n" +
-           "d2   Tab    12345678901234567...  " + kNo + sp(7) + "y\n"},
+       screen(R"(
+TID  NAME   SERIAL                ACTIVE  CREATED
+───  ────   ──────                ──────  ───────
+d1   Phone  12345678901234567890  ✓       x
+d2   Tab    12345678901234567...  ✗       y
+)")},
       {{"webhooks", "list"},
        "/v1/webhooks",
        R"([{"tid":"w1","name":"CI","url":"abc","is_active":true,"created_at":"x"},null])",
-       "TID    NAME   URL        ACTIVE  CREATED\n" + rule(3) + sp(4) + rule(4) + sp(3) + rule(3) +
-           sp(8) + rule(6) + sp(2) + rule(7) + "\n" + "w1     CI     /wh/abc    " + kYes + sp(7) +
-           "x\n" + "<nil>  <nil>  /wh/<nil>  " + kNo + sp(7) + "<nil>\n"},
+       screen(R"(
+TID    NAME   URL        ACTIVE  CREATED
+───    ────   ───        ──────  ───────
+w1     CI     /wh/abc    ✓       x
+<nil>  <nil>  /wh/<nil>  ✗       <nil>
+)")},
       {{"apikeys", "list"},
        "/v1/apikeys",
        R"([{"tid":"k1","name":"ci","token":"12345678901234567890","is_active":true,"created_at":"x"},)"
        R"({"tid":"k2","name":"dev","token":"123456789012345678901","is_active":false,"created_at":"y"},)"
        R"({"tid":"k3","name":"short","token":"abc","is_active":true,"created_at":"z"}])",
-       "TID  NAME   TOKEN                    ACTIVE  CREATED\n" + rule(3) + sp(2) + rule(4) +
-           sp(3) + rule(5) + sp(20) + rule(6) + sp(2) + rule(7) + "\n" +
-           "k1   ci     12345678901234567890...  " + kYes + sp(7) + "x\n" +
-           "k2   dev    12345678901234567......  " + kNo + sp(7) + "y\n" +
-           "k3   short  abc...                   " + kYes + sp(7) + "z\n"},
+       screen(R"(
+TID  NAME   TOKEN                    ACTIVE  CREATED
+───  ────   ─────                    ──────  ───────
+k1   ci     12345678901234567890...  ✓       x
+k2   dev    12345678901234567......  ✗       y
+k3   short  abc...                   ✓       z
+)")},
   };
   for (const Case& c : cases) {
     RunResult r = runWith(c.args, c.path, Reply{200, {}, c.reply});

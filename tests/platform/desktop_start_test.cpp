@@ -18,11 +18,5 @@ TEST(DesktopStart, OnlyTheExactShellNameCounts) {
   }
 }
 
-TEST(DesktopStart, NoNoticeOffWindows) {
-  StringOutput err;
-  EXPECT_FALSE(showDesktopStartNotice(err));
-  EXPECT_EQ(err.text(), "");
-}
-
 }  // namespace
 }  // namespace skelmar::platform

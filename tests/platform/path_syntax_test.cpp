@@ -98,10 +98,8 @@ TEST(PathSyntax, ParentOfEachStyle) {
 
 TEST(PathSyntax, NativeRulesAreThisSystems) {
 #ifdef _WIN32
-  EXPECT_EQ(pathSeparator(), '\\');
   EXPECT_EQ(joinPath({"C:\\Users\\Ana\\", ".skelmar"}), "C:\\Users\\Ana\\.skelmar");
 #else
-  EXPECT_EQ(pathSeparator(), '/');
   EXPECT_EQ(joinPath({"/home/ana/", ".skelmar"}), "/home/ana/.skelmar");
   EXPECT_EQ(parentPath("/home/ana/.skelmar"), "/home/ana");
 #endif

@@ -8,15 +8,12 @@ namespace skelmar::render {
 namespace {
 
 TEST(RenderDetailView, WritesTheTitleAndThirtyEightRules) {
-  std::string rules;
-  for (int i = 0; i < 38; ++i)
-    rules += "\xE2\x94\x80";
-  EXPECT_EQ(separatorLine(), rules);
-  EXPECT_EQ(separatorLine().size(), 114u);
+  EXPECT_EQ(separatorLine(), "──────────────────────────────────────");
+  EXPECT_EQ(separatorLine().size(), 114u);  // 38 rules of three bytes each
 
   platform::StringOutput out;
   writeDetailTitle(out, "Message Details:");
-  EXPECT_EQ(out.text(), "Message Details:\n" + rules + "\n");
+  EXPECT_EQ(out.text(), "Message Details:\n──────────────────────────────────────\n");
 }
 
 }  // namespace

@@ -1,19 +1,19 @@
 #pragma once
 
-#include <httplib.h>
-
-#include <optional>
-
 #include "received_request.h"
 #include "server_connection.h"
 
 namespace skelmar::testing {
 
-// Completes a request whose head httplib has just parsed from `connection`: takes the header
-// fields from the head as it was sent (httplib's own list is sorted and has extra entries) and
-// reads the body, by Content-Length or chunked (with trailers skipped). Nothing when the
-// connection failed or the body's framing is invalid.
-std::optional<ReceivedRequest> readRequest(ServerConnection& connection,
-                                           const httplib::Request& parsed);
+enum class ReadOutcome {
+  Complete,   // a whole request is in
+  Ended,      // the stream ended or failed, or the server stopped, before a whole request
+  Malformed,  // the head or the body's framing breaks HTTP's rules
+};
+
+// Reads the next request from `connection` into `request`: the request line and the header fields
+// as sent, then the body by Content-Length or chunked (with trailers skipped). A request that says
+// "Expect: 100-continue" is answered "100 Continue" before its body is read.
+ReadOutcome readRequest(ServerConnection& connection, ReceivedRequest& request);
 
 }  // namespace skelmar::testing

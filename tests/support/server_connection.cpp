@@ -1,17 +1,15 @@
 #include "server_connection.h"
 
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/err.h>
 #include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
 namespace skelmar::testing {
@@ -21,16 +19,6 @@ namespace {
 constexpr std::size_t kReadSize = 4096;
 // At close, at most this much unread input is read away, so the kernel sends FIN and not RST.
 constexpr std::size_t kDrainLimit = 1 << 16;
-
-void describe(const sockaddr_storage& addr, socklen_t len, std::string& ip, int& port) {
-  std::array<char, NI_MAXHOST> host{};
-  std::array<char, NI_MAXSERV> serv{};
-  if (getnameinfo(reinterpret_cast<const sockaddr*>(&addr), len, host.data(), host.size(),
-                  serv.data(), serv.size(), NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
-    ip = host.data();
-    port = std::atoi(serv.data());
-  }
-}
 
 }  // namespace
 
@@ -88,12 +76,7 @@ bool ServerConnection::waitForRequest() {
   return waitFor(POLLIN);
 }
 
-void ServerConnection::beginRequest() {
-  consumed_.clear();
-  dropping_ = false;
-}
-
-ssize_t ServerConnection::fill() {
+long ServerConnection::fill() {
   if (closed_ || stop_.raised()) return -1;
   if (bufferPos_ == buffer_.size()) {
     buffer_.clear();
@@ -106,7 +89,7 @@ ssize_t ServerConnection::fill() {
       int r = SSL_read_ex(ssl_.get(), chunk.data(), chunk.size(), &got);
       if (r == 1) {
         buffer_.append(chunk.data(), got);
-        return static_cast<ssize_t>(got);
+        return static_cast<long>(got);
       }
       if (SSL_get_error(ssl_.get(), r) == SSL_ERROR_ZERO_RETURN) return 0;
       if (!retryTls(r)) {
@@ -125,36 +108,34 @@ ssize_t ServerConnection::fill() {
   }
 }
 
-ssize_t ServerConnection::read(char* ptr, size_t size) {
-  if (bufferPos_ == buffer_.size()) {
-    ssize_t n = fill();
-    if (n <= 0) return n;
-  }
-  std::size_t n = std::min(size, buffer_.size() - bufferPos_);
-  std::memcpy(ptr, buffer_.data() + bufferPos_, n);
-  consumed_.append(ptr, n);
-  bufferPos_ += n;
-  return static_cast<ssize_t>(n);
+bool ServerConnection::buffered() {
+  return bufferPos_ < buffer_.size() || fill() > 0;
 }
 
 bool ServerConnection::readExact(std::size_t n, std::string& out) {
-  std::array<char, kReadSize> chunk;
   while (n > 0) {
-    ssize_t got = read(chunk.data(), std::min(n, chunk.size()));
-    if (got <= 0) return false;
-    out.append(chunk.data(), static_cast<std::size_t>(got));
-    n -= static_cast<std::size_t>(got);
+    if (!buffered()) return false;
+    std::size_t take = std::min(n, buffer_.size() - bufferPos_);
+    out.append(buffer_, bufferPos_, take);
+    bufferPos_ += take;
+    n -= take;
   }
   return true;
 }
 
-bool ServerConnection::readLine(std::string& out) {
+bool ServerConnection::readLine(std::string& out, std::size_t limit) {
   out.clear();
   for (;;) {
-    char c;
-    if (read(&c, 1) != 1) return false;
-    if (c == '\n') break;
-    out.push_back(c);
+    if (!buffered()) return false;
+    std::size_t end = buffer_.find('\n', bufferPos_);
+    std::size_t take = (end == std::string::npos ? buffer_.size() : end) - bufferPos_;
+    out.append(buffer_, bufferPos_, take);
+    bufferPos_ += take;
+    if (out.size() > limit) return false;
+    if (end != std::string::npos) {
+      ++bufferPos_;
+      break;
+    }
   }
   if (!out.empty() && out.back() == '\r') out.pop_back();
   return true;
@@ -183,34 +164,6 @@ bool ServerConnection::send(std::string_view bytes) {
     }
   }
   return true;
-}
-
-ssize_t ServerConnection::write(const char* ptr, size_t size) {
-  if (dropping_) return static_cast<ssize_t>(size);
-  return send(std::string_view(ptr, size)) ? static_cast<ssize_t>(size) : -1;
-}
-
-bool ServerConnection::is_readable() const {
-  if (bufferPos_ < buffer_.size() || (ssl_ && SSL_pending(ssl_.get()) > 0)) return true;
-  return waitFor(POLLIN);
-}
-
-bool ServerConnection::is_writable() const {
-  return !closed_ && !stop_.raised();
-}
-
-void ServerConnection::get_remote_ip_and_port(std::string& ip, int& port) const {
-  sockaddr_storage addr{};
-  socklen_t len = sizeof addr;
-  if (getpeername(socket_.get(), reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-    describe(addr, len, ip, port);
-}
-
-void ServerConnection::get_local_ip_and_port(std::string& ip, int& port) const {
-  sockaddr_storage addr{};
-  socklen_t len = sizeof addr;
-  if (getsockname(socket_.get(), reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-    describe(addr, len, ip, port);
 }
 
 void ServerConnection::close() {

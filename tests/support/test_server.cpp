@@ -1,18 +1,18 @@
 #include "test_server.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
 
+#include "loopback_listener.h"
 #include "openssl_support.h"
 #include "reply_writer.h"
 #include "request_reader.h"
@@ -24,10 +24,6 @@ namespace skelmar::testing {
 
 namespace {
 
-// The connection whose request the current thread is serving: httplib hands its handlers only
-// the parsed request, and each connection has a thread of its own.
-thread_local ServerConnection* currentConnection = nullptr;
-
 Reply notScripted() {
   Reply reply;
   reply.status = 404;
@@ -36,81 +32,65 @@ Reply notScripted() {
   return reply;
 }
 
-// httplib's server with connections of our own making. httplib accepts connections, parses
-// request lines and headers (answering malformed ones itself) and handles "Expect: 100-continue";
-// the service reads bodies and writes replies through ServerConnection, which swallows the reply
-// httplib would add.
-class Engine final : public httplib::Server {
- public:
-  using Serve = std::function<void(ServerConnection&, const httplib::Request&)>;
+// The answer to a request whose head or body framing is broken; the connection closes after it.
+constexpr std::string_view kBadRequest =
+    "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
-  // Serves TLS with `tls`, or plain HTTP when it is null; counts connections in `accepted`.
-  Engine(const StopSignal& stop, SSL_CTX* tls, std::atomic<std::size_t>& accepted, Serve serve)
-      : stop_(stop), tls_(tls), accepted_(accepted) {
-    new_task_queue = [] { return new ThreadPerTask; };
-    // The default options add SO_REUSEPORT, which lets another listener share our port.
-    set_socket_options([](socket_t sock) { ::fcntl(sock, F_SETFD, FD_CLOEXEC); });
-    set_pre_routing_handler(
-        [serve = std::move(serve)](const httplib::Request& request, httplib::Response& response) {
-          response.status = 200;  // httplib's own reply needs one, though it is never sent
-          if (currentConnection != nullptr) serve(*currentConnection, request);
-          return HandlerResponse::Handled;
-        });
-  }
-
- private:
-  bool process_and_close_socket(socket_t sock) override {
-    platform::FileDescriptor socket(sock);
-    ++accepted_;
-    SslPtr ssl;
-    if (tls_ != nullptr) {
-      ssl.reset(SSL_new(tls_));
-      if (!ssl) return false;
-    }
-    ServerConnection connection(std::move(socket), std::move(ssl), stop_);
-    if (!connection.handshake()) return false;
-    currentConnection = &connection;
-    while (!connection.markedForClose() && connection.waitForRequest()) {
-      connection.beginRequest();
-      bool clientClosed = false;
-      if (!process_request(connection, false, clientClosed, nullptr) || clientClosed) break;
-    }
-    currentConnection = nullptr;
-    return true;
-  }
-
-  const StopSignal& stop_;
-  SSL_CTX* tls_;
-  std::atomic<std::size_t>& accepted_;
-};
+// Whether the client asks that the connection end after this request: "Connection: close", or
+// HTTP/1.0 without "Connection: keep-alive".
+bool clientCloses(const ReceivedRequest& request) {
+  std::optional<std::string> connection = request.header("Connection");
+  if (connection && equalsIgnoringCase(*connection, "close")) return true;
+  return request.version == "HTTP/1.0" &&
+         !(connection && equalsIgnoringCase(*connection, "keep-alive"));
+}
 
 }  // namespace
 
 struct TestServer::State {
-  explicit State(SslCtxPtr tlsContext)
-      : tls(std::move(tlsContext)),
-        engine(stop, tls.get(), accepted,
-               [this](ServerConnection& c, const httplib::Request& r) { serve(c, r); }) {}
+  explicit State(SslCtxPtr tlsContext, LoopbackListener listening)
+      : tls(std::move(tlsContext)), listener(std::move(listening)) {}
 
-  void serve(ServerConnection& connection, const httplib::Request& parsed) {
-    std::optional<ReceivedRequest> request = readRequest(connection, parsed);
-    if (!request) {
-      connection.markForClose();
-      connection.dropWrites();
-      return;
+  // Accepts until the server stops, each connection served on a thread of its own; then waits
+  // for those threads to end.
+  void acceptLoop() {
+    for (;;) {
+      platform::FileDescriptor socket = acceptUnlessStopped(listener, stop);
+      if (!socket.valid()) break;
+      ++accepted;
+      connectionThreads.run([this, socket = std::make_shared<platform::FileDescriptor>(std::move(
+                                       socket))] { serveConnection(std::move(*socket)); });
     }
+    connectionThreads.joinAll();
+  }
+
+  void serveConnection(platform::FileDescriptor socket) {
+    SslPtr ssl;
+    if (tls) {
+      ssl.reset(SSL_new(tls.get()));
+      if (!ssl) return;
+    }
+    ServerConnection connection(std::move(socket), std::move(ssl), stop);
+    if (!connection.handshake()) return;
+    ReceivedRequest request;
+    while (connection.waitForRequest()) {
+      ReadOutcome outcome = readRequest(connection, request);
+      if (outcome == ReadOutcome::Malformed) connection.send(kBadRequest);
+      if (outcome != ReadOutcome::Complete || !serve(connection, request) || clientCloses(request))
+        break;
+    }
+  }
+
+  // Records `request` and sends its reply; true when the connection may carry another request.
+  bool serve(ServerConnection& connection, const ReceivedRequest& request) {
     Reply reply;
     {
       std::lock_guard lock(mutex);
-      auto it = replies.find(targetPath(request->target));
+      auto it = replies.find(targetPath(request.target));
       reply = it != replies.end() ? it->second : defaultReply;
-      received.push_back(*request);
+      received.push_back(request);
     }
-    bool keepOpen = writeReply(connection, reply, request->method, stop);
-    std::optional<std::string> connectionHeader = request->header("Connection");
-    if (!keepOpen || (connectionHeader && equalsIgnoringCase(*connectionHeader, "close")))
-      connection.markForClose();
-    connection.dropWrites();
+    return writeReply(connection, reply, request.method, stop);
   }
 
   mutable std::mutex mutex;
@@ -121,34 +101,18 @@ struct TestServer::State {
 
   StopSignal stop;
   SslCtxPtr tls;  // null for plain HTTP
-  Engine engine;
-  std::thread listener;
-  std::atomic<bool> listenerEnded{false};
-  int port = -1;
+  LoopbackListener listener;
+  ThreadPerTask connectionThreads;
+  std::thread acceptor;
 };
 
 namespace {
 
 std::unique_ptr<TestServer::State> launch(SslCtxPtr tls) {
-  auto state = std::make_unique<TestServer::State>(std::move(tls));
-  state->port = state->engine.bind_to_any_port("127.0.0.1");
-  if (state->port <= 0) {
-    ADD_FAILURE() << "the test server cannot listen on 127.0.0.1";
-    return nullptr;
-  }
-  TestServer::State* s = state.get();
-  state->listener = std::thread([s] {
-    s->engine.listen_after_bind();
-    s->listenerEnded = true;
-  });
-  // stop() does nothing until the accept loop runs, so wait for it before handing the server out.
-  while (!state->engine.is_running() && !state->listenerEnded)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (!state->engine.is_running()) {
-    state->listener.join();
-    ADD_FAILURE() << "the test server's accept loop ended at once";
-    return nullptr;
-  }
+  std::optional<LoopbackListener> listener = listenOnLoopback("the test server");
+  if (!listener) return nullptr;
+  auto state = std::make_unique<TestServer::State>(std::move(tls), std::move(*listener));
+  state->acceptor = std::thread([s = state.get()] { s->acceptLoop(); });
   return state;
 }
 
@@ -180,13 +144,12 @@ std::unique_ptr<TestServer> TestServer::startTls(const TestCertificates& certifi
 }
 
 TestServer::~TestServer() {
-  state_->stop.raise();  // wakes every paused reply and every waiting connection
-  state_->engine.stop();
-  state_->listener.join();  // the accept loop joins the connection threads before it returns
+  state_->stop.raise();  // wakes the accept loop, every paused reply and every waiting connection
+  state_->acceptor.join();  // the accept loop joins the connection threads before it returns
 }
 
 int TestServer::port() const {
-  return state_->port;
+  return state_->listener.port;
 }
 
 std::string TestServer::baseUrl() const {
@@ -196,7 +159,8 @@ std::string TestServer::baseUrl() const {
 std::string TestServer::baseUrlFor(std::string_view host) const {
   std::string name(host);
   if (name.find(':') != std::string::npos && name.front() != '[') name = "[" + name + "]";
-  return (state_->tls ? "https://" : "http://") + name + ":" + std::to_string(state_->port);
+  return (state_->tls ? "https://" : "http://") + name + ":" +
+         std::to_string(state_->listener.port);
 }
 
 void TestServer::on(std::string path, Reply reply) {

@@ -396,6 +396,35 @@ TEST_F(TestServerTest, ClosesTheConnectionWhenTheReplySaysSo) {
   EXPECT_EQ(bodyOf(reads.joined()), "bye");
 }
 
+TEST_F(TestServerTest, RefusesBrokenRequestsAndRecordsNone) {
+  server->on("/a", {.body = "a"});
+  const std::string refusal =
+      "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  for (const std::string request : {
+           "GET /a\r\nHost: h\r\n\r\n",
+           "GET /a HTTP/2\r\nHost: h\r\n\r\n",
+           "GET /a b HTTP/1.1\r\nHost: h\r\n\r\n",
+           "GET /a HTTP/1.1\r\nno colon here\r\n\r\n",
+           "POST /a HTTP/1.1\r\nContent-Length: 1x\r\n\r\n1",
+           "POST /a HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nz\r\n",
+           "POST /a HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nab\r\n0\r\n\r\n",
+       }) {
+    EXPECT_EQ(exchange(request), refusal) << request;
+  }
+  EXPECT_EQ(server->requests().size(), 0u);
+}
+
+TEST_F(TestServerTest, ClosesAfterAnHttp10RequestUnlessAskedToKeepItOpen) {
+  server->on("/a", {.body = "a"});
+  EXPECT_EQ(exchange("GET /a HTTP/1.0\r\n\r\n"), "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\na");
+  RawClient client = connect();
+  ASSERT_TRUE(client.send("GET /a HTTP/1.0\r\nConnection: keep-alive\r\n\r\n"));
+  ASSERT_TRUE(client.readResponse());
+  ASSERT_TRUE(client.send("GET /a HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n"));
+  EXPECT_EQ(bodyOf(client.readResponse()), "a");
+  EXPECT_EQ(server->requests().size(), 3u);
+}
+
 TEST_F(TestServerTest, NamesItsAddress) {
   const std::string port = std::to_string(server->port());
   EXPECT_GT(server->port(), 0);

@@ -7,7 +7,7 @@
 
 namespace skelmar::testing {
 
-void ThreadPerTask::enqueue(std::function<void()> task) {
+void ThreadPerTask::run(std::function<void()> task) {
   std::lock_guard lock(mutex_);
   for (auto it = workers_.begin(); it != workers_.end();) {
     if (it->done) {
@@ -29,7 +29,7 @@ void ThreadPerTask::enqueue(std::function<void()> task) {
   });
 }
 
-void ThreadPerTask::shutdown() {
+void ThreadPerTask::joinAll() {
   std::list<Worker> workers;
   {
     std::lock_guard lock(mutex_);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <atomic>
 #include <functional>
 #include <list>
@@ -10,18 +8,18 @@
 
 namespace skelmar::testing {
 
-// An httplib task queue that runs each task (for a server: each connection) on a thread of its
-// own, so a connection whose reply is paused never holds up another. Threads that have finished
-// are joined when the next task comes; shutdown() joins the rest.
-class ThreadPerTask final : public httplib::TaskQueue {
+// Runs each task (for the test service: each connection) on a thread of its own, so a connection
+// whose reply is paused never holds up another. Threads that have finished are joined when the
+// next task comes; joinAll() joins the rest.
+class ThreadPerTask {
  public:
   ThreadPerTask() = default;
-  ~ThreadPerTask() override { shutdown(); }
+  ~ThreadPerTask() { joinAll(); }
   ThreadPerTask(const ThreadPerTask&) = delete;
   ThreadPerTask& operator=(const ThreadPerTask&) = delete;
 
-  void enqueue(std::function<void()> task) override;
-  void shutdown() override;
+  void run(std::function<void()> task);
+  void joinAll();
 
  private:
   struct Worker {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace skelmar::commandline {
+namespace skelmar {
 
 // The text with every letter mapped to its lower-case form (the one-character mappings of the
 // Unicode character database, so "İ" becomes "i" and "Σ" becomes "σ"). Each byte that does not
@@ -13,4 +13,4 @@ std::string lowerCase(std::string_view text);
 // The lower-case form of one character; the character itself when it has none.
 char32_t lowerCase(char32_t c);
 
-}  // namespace skelmar::commandline
+}  // namespace skelmar

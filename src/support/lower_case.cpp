@@ -1,4 +1,4 @@
-#include "commandline/lower_case.h"
+#include "support/lower_case.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include "support/utf8.h"
 
-namespace skelmar::commandline {
+namespace skelmar {
 namespace {
 
 // A run of upper-case (or title-case) characters whose lower-case form lies `delta` code points
@@ -109,4 +109,4 @@ std::string lowerCase(std::string_view text) {
   return out;
 }
 
-}  // namespace skelmar::commandline
+}  // namespace skelmar
