@@ -17,6 +17,7 @@ void attachSwitch(Command& command, std::string name, char letter, std::string h
   flag.type = FlagType::Switch;
   if (command.findShorthand(letter) != nullptr) flag.shorthand = 0;
   flag.help = std::move(help);
+  flag.automatic = true;
   command.addFlag(std::move(flag));
 }
 

@@ -20,6 +20,8 @@ struct Flag {
   bool defaultSwitch = false;
   std::string help;
   bool required = false;
+  // Set on the help and version switches, which the framework attaches itself.
+  bool automatic = false;
 
   // Parse state of this run: whether the flag appeared, and its value (the default when not).
   bool changed = false;

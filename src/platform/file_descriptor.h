@@ -22,6 +22,8 @@ class FileDescriptor {
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  // Gives up ownership without closing.
+  int release() { return std::exchange(fd_, -1); }
   // Closes the descriptor now and reports whether the close succeeded.
   bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
   void reset(int fd = -1) {
