@@ -1,7 +1,6 @@
 // Writes the manual page built from the program's own command tree: `skelmar-manpage FILE`.
 #include <cstdio>
 
-#include "api/client.h"
 #include "commands/command_tree.h"
 #include "manpage/manpage.h"
 #include "platform/files.h"
@@ -12,11 +11,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: skelmar-manpage FILE\n", stderr);
     return 2;
   }
-  config::Config config{"", std::string(config::defaultBaseURL())};
-  const platform::MapEnvironment env;
-  api::Client client = api::NewClient(config, env);
-  commands::App app{config, client, env};
-  std::unique_ptr<commandline::Command> root = commands::buildCommandTree(app);
+  std::unique_ptr<commandline::Command> root = commands::buildCommandTree();
   if (Status written = platform::replaceFile(argv[1], manpage::renderManPage(*root)); !written) {
     std::fprintf(stderr, "skelmar-manpage: %s\n", written.error().message().c_str());
     return 1;

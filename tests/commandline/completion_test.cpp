@@ -4,12 +4,12 @@
 
 #include "commandline/completion_request.h"
 #include "commandline/completion_template.h"
-#include "sample_tree.h"
+#include "recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildSampleTree;
+using testing::buildRecordedTree;
 using testing::Recorder;
 using testing::runCommandLine;
 using testing::RunResult;
@@ -42,7 +42,7 @@ constexpr const char* kMessage =
 class CommandlineCompletion : public ::testing::Test {
  protected:
   Recorder recorder;
-  std::unique_ptr<Command> root = buildSampleTree(recorder);
+  std::unique_ptr<Command> root = buildRecordedTree(recorder);
 };
 
 // The answer: one "value\tdescription" line per candidate, then ":0" when the shell may offer

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "help_texts.h"
-#include "sample_tree.h"
+#include "recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildSampleTree;
+using testing::buildRecordedTree;
 using testing::Recorder;
 using testing::runCommandLine;
 using testing::RunResult;
@@ -17,7 +17,7 @@ using namespace skelmar::testing;
 class CommandlineErrors : public ::testing::Test {
  protected:
   Recorder recorder;
-  std::unique_ptr<Command> root = buildSampleTree(recorder);
+  std::unique_ptr<Command> root = buildRecordedTree(recorder);
 };
 
 TEST_F(CommandlineErrors, ProcessingErrorsPrintTheUsageBlockAndAnEmptyLine) {

@@ -4,18 +4,18 @@
 #include "commandline/command.h"
 #include "commandline/help_text.h"
 #include "help_texts.h"
-#include "sample_tree.h"
+#include "recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildSampleTree;
+using testing::buildRecordedTree;
 using testing::Recorder;
 using testing::runCommandLine;
 using testing::RunResult;
 using namespace skelmar::testing;
 
-const std::string kRootHelp = rootHelp("https://skelmar.example");
+const std::string kRootHelp = rootHelp(SKELMAR_WEBSITE_URL);
 const std::string kMessagesHelp = "Manage messages\n\n" + kMessagesUsage;
 const std::string kMessagesListHelp = "List all messages\n\n" + kMessagesListUsage;
 const std::string kSendHelp =
@@ -64,9 +64,9 @@ constexpr const char* kApplicationsCreateHelp =
     "  skelmar applications create [flags]\n"
     "\n"
     "Flags:\n"
-    "  -c, --color string   Application color (default \"#3B82F6\")\n"
+    "  -c, --color string   Application color (hex) (default \"#3B82F6\")\n"
     "  -h, --help           help for create\n"
-    "  -n, --name string    Application name\n";
+    "  -n, --name string    Application name (required)\n";
 
 // The usage block after an unmatched help topic: the root was not processed, so it has no
 // switches and no "Flags:" section.
@@ -88,7 +88,7 @@ struct HelpCase {
 class CommandlineHelpOutput : public ::testing::Test {
  protected:
   Recorder recorder;
-  std::unique_ptr<Command> root = buildSampleTree(recorder);
+  std::unique_ptr<Command> root = buildRecordedTree(recorder);
 };
 
 TEST_F(CommandlineHelpOutput, GoldenTextsOnStandardOutput) {
@@ -110,7 +110,8 @@ TEST_F(CommandlineHelpOutput, GoldenTextsOnStandardOutput) {
       {{"apps"}, kApplicationsHelp},
       {{"apps", "create", "--help"}, kApplicationsCreateHelp},
       {{"auth", "--help"},
-       "Authenticate with your API key.\nCreate one at https://skelmar.example/keys\n\n"
+       "Authenticate with your Skelmar API key.\nYour API key can be found in your Skelmar "
+       "dashboard at " SKELMAR_WEBSITE_URL "/account/apikeys\n\n"
        "Usage:\n  skelmar auth <api-key> [flags]\n\nFlags:\n  -h, --help   help for auth\n"},
       {{"messages", "get", "--help"}, kMessagesGetHelp},
       // The help command shows the same texts.

@@ -1,13 +1,13 @@
-// Selection and the processing order of a selected command, on the sample tree.
+// Selection and the processing order of a selected command, on the program's own tree.
 #include <gtest/gtest.h>
 
 #include "commandline/selection.h"
-#include "sample_tree.h"
+#include "recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildSampleTree;
+using testing::buildRecordedTree;
 using testing::Call;
 using testing::Recorder;
 using testing::runCommandLine;
@@ -29,7 +29,7 @@ class CommandlineProcessing : public ::testing::Test {
   }
 
   Recorder recorder;
-  std::unique_ptr<Command> root = buildSampleTree(recorder);
+  std::unique_ptr<Command> root = buildRecordedTree(recorder);
 };
 
 TEST_F(CommandlineProcessing, SelectsByNamesAndAliasesWithFlagsAnywhere) {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "commandline/lower_case.h"
-#include "sample_tree.h"
+#include "recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildSampleTree;
+using testing::buildRecordedTree;
 using testing::Recorder;
 using testing::runCommandLine;
 using Words = std::vector<std::string>;
@@ -58,7 +58,7 @@ class CommandlineSuggestionList : public ::testing::Test {
   }
 
   Recorder recorder;
-  std::unique_ptr<Command> root = buildSampleTree(recorder);
+  std::unique_ptr<Command> root = buildRecordedTree(recorder);
 };
 
 TEST_F(CommandlineSuggestionList, ByDistanceOrPrefixInRegistrationOrder) {

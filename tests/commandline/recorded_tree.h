@@ -24,11 +24,9 @@ struct Recorder {
   Handler handler();
 };
 
-// A tree shaped like the program's: the root "skelmar" with its version and seven-line long
-// text, the five resource groups (applications with alias apps, apikeys with alias keys), leaves
-// with exact-count rules, the flags of messages list and both send commands, the runnable group
-// config with its child set, and the root-level send. Every handler is `recorder`'s.
-std::unique_ptr<Command> buildSampleTree(Recorder& recorder);
+// The program's own command tree, every handler replaced by `recorder`'s: the framework's tests
+// run on the tree the user meets, without a configuration or a client.
+std::unique_ptr<Command> buildRecordedTree(Recorder& recorder);
 
 // The result of one execute() call.
 struct RunResult {
