@@ -15,6 +15,8 @@ class FakeTransport final : public api::HttpTransport {
  public:
   explicit FakeTransport(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}
 
+  // Requests are matched by what follows this address.
+  void setBaseUrl(std::string baseUrl) { baseUrl_ = std::move(baseUrl); }
   // Registers a reply for one request.
   void answer(std::string method, std::string target, int status, std::string body);
   // Registers a failed exchange for one request.
