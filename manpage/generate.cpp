@@ -2,7 +2,6 @@
 // `skelmar-manpage FILE YYYY-MM-DD`.
 #include <cstdio>
 
-#include "api/client.h"
 #include "commands/command_tree.h"
 #include "manpage/manpage.h"
 #include "platform/files.h"
@@ -13,11 +12,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: skelmar-manpage FILE YYYY-MM-DD\n", stderr);
     return 2;
   }
-  config::Config config{"", std::string(config::defaultBaseURL())};
-  const platform::MapEnvironment env;
-  api::Client client = api::NewClient(config, env);
-  commands::App app{config, client, env};
-  std::unique_ptr<commandline::Command> root = commands::buildCommandTree(app);
+  std::unique_ptr<commandline::Command> root = commands::buildCommandTree();
   if (Status written = platform::replaceFile(argv[1], manpage::renderManPage(*root, argv[2])); !written) {
     std::fprintf(stderr, "skelmar-manpage: %s\n", written.error().message().c_str());
     return 1;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "support/programming_error.h"
+#include "support/quote.h"
+
 namespace skelmar::commandline {
 
 Command& Command::addStringFlag(std::string name, char shorthand, std::string def,
@@ -97,19 +100,27 @@ const Flag* Command::findShorthand(char letter) const {
   return nullptr;
 }
 
-std::string Command::getString(std::string_view name) const {
+const Flag& Command::declaredFlag(std::string_view name, FlagType type) const {
   const Flag* flag = findFlag(name);
-  return flag != nullptr && flag->type == FlagType::String ? flag->stringValue : std::string();
+  if (flag == nullptr || flag->type != type) {
+    static constexpr std::string_view kTypeNames[] = {"string", "int", "switch"};
+    programmingError("command " + quoteText(path()) + " has no " +
+                     std::string(kTypeNames[static_cast<int>(type)]) + " flag " +
+                     quoteText("--" + std::string(name)));
+  }
+  return *flag;
+}
+
+std::string Command::getString(std::string_view name) const {
+  return declaredFlag(name, FlagType::String).stringValue;
 }
 
 std::int64_t Command::getInt(std::string_view name) const {
-  const Flag* flag = findFlag(name);
-  return flag != nullptr && flag->type == FlagType::Int ? flag->intValue : 0;
+  return declaredFlag(name, FlagType::Int).intValue;
 }
 
 bool Command::getSwitch(std::string_view name) const {
-  const Flag* flag = findFlag(name);
-  return flag != nullptr && flag->type == FlagType::Switch && flag->switchValue;
+  return declaredFlag(name, FlagType::Switch).switchValue;
 }
 
 Command& Command::root() {

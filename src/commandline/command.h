@@ -82,13 +82,16 @@ class Command {
   Flag* findShorthand(char letter);
   const Flag* findShorthand(char letter) const;
 
-  // Flag values of this run by long name (the default when not given; empty, 0 or false for a
-  // name that is no flag of this type).
+  // Flag values of this run by long name (the default when not given). A name that is no flag
+  // of this type is a fault in the program, not an empty value: it stops the program with a
+  // message naming the flag and the command.
   std::string getString(std::string_view name) const;
   std::int64_t getInt(std::string_view name) const;
   bool getSwitch(std::string_view name) const;
 
  private:
+  const Flag& declaredFlag(std::string_view name, FlagType type) const;
+
   Command* parent_ = nullptr;
   std::vector<std::unique_ptr<Command>> children_;
   std::vector<Flag> flags_;

@@ -1,10 +1,12 @@
 // Every command of skelmar as data: one row per command, in registration order, with its parent,
-// texts, argument rule, handler and flags. The command-line framework derives help, suggestions
-// and completion from the tree built here.
+// texts, argument rule, handler and flags. The command-line framework derives help, suggestions,
+// completion and the manual from the tree built here; the handlers meet the run's App only when
+// bindHandlers() binds them, so nothing here needs a configuration or a client.
 #include "commands/command_tree.h"
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "commands/messages.h"
 #include "commands/send.h"
 #include "commands/webhooks.h"
+#include "support/programming_error.h"
 
 namespace skelmar::commands {
 namespace {
@@ -147,15 +150,26 @@ Command* findByPath(Command& root, std::string_view path) {
   return current;
 }
 
-std::unique_ptr<Command> makeCommand(const CommandRow& row, App& app) {
+// The path of the command a row adds, below the root.
+std::string rowPath(const CommandRow& row) {
+  const std::string_view name = row.use.substr(0, row.use.find(' '));
+  return row.parent.empty() ? std::string(name) : std::string(row.parent) + " " + std::string(name);
+}
+
+std::unique_ptr<Command> makeCommand(const CommandRow& row) {
   auto cmd = std::make_unique<Command>();
   cmd->use = row.use;
   cmd->aliases.assign(row.aliases.begin(), row.aliases.end());
   cmd->shortText = row.shortText;
   cmd->longText = row.longText;
   cmd->exactArgs = row.exactArgs;
-  if (row.handler != nullptr)
-    cmd->handler = [&app, fn = row.handler](commandline::Invocation& in) { return fn(app, in); };
+  // Runnable from the start, so that help, completion and the manual see the command as the user
+  // does; running it before bindHandlers() is a fault in the program.
+  if (row.handler != nullptr) {
+    cmd->handler = [path = rowPath(row)](commandline::Invocation&) -> int {
+      programmingError("command \"" + path + "\" ran before its handler was bound");
+    };
+  }
   for (const FlagRow& f : row.flags) {
     if (f.type == FlagType::Int)
       cmd->addIntFlag(std::string(f.name), f.shorthand, f.defaultInt, std::string(f.help));
@@ -172,15 +186,26 @@ std::unique_ptr<Command> makeCommand(const CommandRow& row, App& app) {
 
 }  // namespace
 
-std::unique_ptr<Command> buildCommandTree(App& app) {
+std::unique_ptr<Command> buildCommandTree() {
   auto rootCmd = std::make_unique<Command>();
   rootCmd->use = "skelmar";
   rootCmd->shortText = "Skelmar CLI - Manage your notifications from command line";
   rootCmd->longText = kRootLongText;
   rootCmd->version = SKELMAR_VERSION;  // the project version the build sets
   for (const CommandRow& row : commandRows())
-    findByPath(*rootCmd, row.parent)->addCommand(makeCommand(row, app));
+    findByPath(*rootCmd, row.parent)->addCommand(makeCommand(row));
   return rootCmd;
+}
+
+void bindHandlers(Command& root, App& app) {
+  for (const CommandRow& row : commandRows()) {
+    if (row.handler == nullptr) continue;
+    Command* command = findByPath(root, rowPath(row));
+    if (command == nullptr) programmingError("no command \"" + rowPath(row) + "\" to bind");
+    command->handler = [&app, fn = row.handler](commandline::Invocation& in) {
+      return fn(app, in);
+    };
+  }
 }
 
 }  // namespace skelmar::commands

@@ -7,7 +7,12 @@
 
 namespace skelmar::commands {
 
-// The whole command tree of skelmar, its handlers bound to `app` (which must outlive it).
-std::unique_ptr<commandline::Command> buildCommandTree(App& app);
+// The whole command tree of skelmar: texts, argument rules and flags, and a handler on every
+// command that runs. Needs no configuration or client; until bindHandlers() binds them, running
+// a handler stops the program.
+std::unique_ptr<commandline::Command> buildCommandTree();
+
+// Binds every handler of a tree from buildCommandTree() to `app`, which must outlive the tree.
+void bindHandlers(commandline::Command& root, App& app);
 
 }  // namespace skelmar::commands

@@ -4,16 +4,16 @@
 
 #include "commandline/completion_request.h"
 #include "commandline/completion_template.h"
-#include "sample_tree.h"
+#include "recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildSampleTree;
+using testing::buildRecordedTree;
 using testing::Recorder;
 using testing::runCommandLine;
 using testing::RunResult;
-using testing::runSampleTree;
+using testing::runRecordedTree;
 using Words = std::vector<std::string>;
 
 constexpr const char* kRootChildren =
@@ -43,7 +43,7 @@ constexpr const char* kMessage =
 class CommandlineCompletion : public ::testing::Test {
  protected:
   Recorder recorder;
-  std::unique_ptr<Command> root = buildSampleTree(recorder);
+  std::unique_ptr<Command> root = buildRecordedTree(recorder);
 };
 
 // The answer: one "value\tdescription" line per candidate, then ":0" when the shell may offer
@@ -131,7 +131,7 @@ TEST_F(CommandlineCompletion, OffersWhatTheTreeAllows) {
     SCOPED_TRACE(::testing::PrintToString(words));
     Words args{"__complete"};
     args.insert(args.end(), words.begin(), words.end());
-    RunResult r = runSampleTree(root, recorder, args);
+    RunResult r = runRecordedTree(root, recorder, args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, answer);
     EXPECT_EQ(r.err, "");
@@ -140,7 +140,7 @@ TEST_F(CommandlineCompletion, OffersWhatTheTreeAllows) {
 }
 
 TEST_F(CommandlineCompletion, NoDescAliasLeavesDescriptionsOut) {
-  RunResult r = runSampleTree(root, recorder, {"__completeNoDesc", "send", "-"});
+  RunResult r = runRecordedTree(root, recorder, {"__completeNoDesc", "send", "-"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "--message\n-m\n--title\n-t\n:1\n");
 }
@@ -155,31 +155,31 @@ TEST(CommandlineCompletionAnswer, DescriptionIsOneLineWithoutTabs) {
 
 // The request command exists only in a run whose first command word names it.
 TEST_F(CommandlineCompletion, RequestCommandOnlyWhenNamedFirst) {
-  RunResult help = runSampleTree(root, recorder, {"help", "__complete"});
+  RunResult help = runRecordedTree(root, recorder, {"help", "__complete"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.err.starts_with("Unknown help topic [`__complete`]\n")) << help.err;
 
-  RunResult word = runSampleTree(root, recorder, {"__completeX"});
+  RunResult word = runRecordedTree(root, recorder, {"__completeX"});
   EXPECT_EQ(word.status, 1);
   EXPECT_EQ(word.err,
             "Error: unknown command \"__completeX\" for \"skelmar\"\n"
             "Run 'skelmar --help' for usage.\n");
 
   // A completion run leaves nothing behind: the next run knows no request command.
-  EXPECT_EQ(runSampleTree(root, recorder, {"__complete", ""}).status, 0);
-  EXPECT_EQ(runSampleTree(root, recorder, {"help", "__complete"}).err, help.err);
+  EXPECT_EQ(runRecordedTree(root, recorder, {"__complete", ""}).status, 0);
+  EXPECT_EQ(runRecordedTree(root, recorder, {"help", "__complete"}).err, help.err);
 }
 
 // The request command takes every word as typed: switches that look like its own are words of
 // the command line being completed.
 TEST_F(CommandlineCompletion, RequestWordsAreNotItsOwnFlags) {
-  RunResult r = runSampleTree(root, recorder, {"__complete", "--help"});
+  RunResult r = runRecordedTree(root, recorder, {"__complete", "--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "--help\thelp for skelmar\n:1\n");
 }
 
 TEST_F(CommandlineCompletion, CompletionAloneShowsItsShells) {
-  RunResult r = runSampleTree(root, recorder, {"completion"});
+  RunResult r = runRecordedTree(root, recorder, {"completion"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "Generate the autocompletion script for skelmar for the specified shell.\n"
@@ -198,7 +198,7 @@ TEST_F(CommandlineCompletion, CompletionAloneShowsItsShells) {
             "  -h, --help   help for completion\n"
             "\n"
             "Use \"skelmar completion [command] --help\" for more information about a command.\n");
-  EXPECT_EQ(runSampleTree(root, recorder, {"completion", "nosuch"}).out, r.out);
+  EXPECT_EQ(runRecordedTree(root, recorder, {"completion", "nosuch"}).out, r.out);
 }
 
 constexpr const char* kShellFlags =
@@ -208,13 +208,13 @@ constexpr const char* kShellFlags =
 
 // `completion bash` never shows " [flags]" in its use line; the other shells do.
 TEST_F(CommandlineCompletion, ShellUsageLines) {
-  RunResult bash = runSampleTree(root, recorder, {"completion", "bash", "--help"});
+  RunResult bash = runRecordedTree(root, recorder, {"completion", "bash", "--help"});
   EXPECT_EQ(bash.status, 0);
   EXPECT_TRUE(
       bash.out.ends_with(std::string("\n\nUsage:\n  skelmar completion bash\n\n") + kShellFlags))
       << bash.out;
   for (const std::string shell : {"zsh", "fish", "powershell"}) {
-    RunResult r = runSampleTree(root, recorder, {"completion", shell, "-h"});
+    RunResult r = runRecordedTree(root, recorder, {"completion", shell, "-h"});
     EXPECT_NE(r.out.find("\n\nUsage:\n  skelmar completion " + shell + " [flags]\n\nFlags:\n"),
               std::string::npos)
         << r.out;
@@ -226,7 +226,7 @@ TEST_F(CommandlineCompletion, ShellRefusesPositionalWords) {
        {Words{"completion", "bash", "extra"}, Words{"completion", "bash", "--no-descriptions", "x"},
         Words{"completion", "bash", "--", "extra"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult r = runSampleTree(root, recorder, args);
+    RunResult r = runRecordedTree(root, recorder, args);
     const std::string word = args.back();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
@@ -257,8 +257,8 @@ TEST_F(CommandlineCompletion, ShellsWriteScriptsThatRunTheRequest) {
   };
   for (const auto& [shell, loading] : shells) {
     SCOPED_TRACE(shell);
-    RunResult plain = runSampleTree(root, recorder, {"completion", shell});
-    RunResult bare = runSampleTree(root, recorder, {"completion", shell, "--no-descriptions"});
+    RunResult plain = runRecordedTree(root, recorder, {"completion", shell});
+    RunResult bare = runRecordedTree(root, recorder, {"completion", shell, "--no-descriptions"});
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(bare.status, 0);
     EXPECT_EQ(plain.err + bare.err, "");
@@ -267,7 +267,7 @@ TEST_F(CommandlineCompletion, ShellsWriteScriptsThatRunTheRequest) {
     EXPECT_EQ(plain.out.find("__completeNoDesc"), std::string::npos);
     EXPECT_NE(bare.out.find("__completeNoDesc "), std::string::npos);
     EXPECT_EQ(plain.out.find("{{"), std::string::npos) << "a placeholder left unfilled";
-    const std::string help = runSampleTree(root, recorder, {"completion", shell, "--help"}).out;
+    const std::string help = runRecordedTree(root, recorder, {"completion", shell, "--help"}).out;
     for (const std::string& line : loading)
       EXPECT_NE(help.find(line), std::string::npos) << line;
   }

@@ -3,22 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "help_texts.h"
-#include "sample_tree.h"
+#include "recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildSampleTree;
+using testing::buildRecordedTree;
 using testing::Recorder;
 using testing::runCommandLine;
 using testing::RunResult;
-using testing::runSampleTree;
+using testing::runRecordedTree;
 using namespace skelmar::testing;
 
 class CommandlineErrors : public ::testing::Test {
  protected:
   Recorder recorder;
-  std::unique_ptr<Command> root = buildSampleTree(recorder);
+  std::unique_ptr<Command> root = buildRecordedTree(recorder);
 };
 
 TEST_F(CommandlineErrors, ProcessingErrorsPrintTheUsageBlockAndAnEmptyLine) {
@@ -59,7 +59,7 @@ TEST_F(CommandlineErrors, ProcessingErrorsPrintTheUsageBlockAndAnEmptyLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    RunResult r = runSampleTree(root, recorder, c.args);
+    RunResult r = runRecordedTree(root, recorder, c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error: " + c.message + "\n" + c.usage + "\n");
@@ -69,7 +69,7 @@ TEST_F(CommandlineErrors, ProcessingErrorsPrintTheUsageBlockAndAnEmptyLine) {
 
 TEST_F(CommandlineErrors, ArgumentCountComesBeforeRequiredFlags) {
   auto runStrict = [this](std::vector<std::string> args) {
-    root = buildSampleTree(recorder);
+    root = buildRecordedTree(recorder);
     auto strict = std::make_unique<Command>("strict <x>");
     strict->handler = recorder.handler();
     strict->exactArgs = 1;
@@ -98,7 +98,7 @@ TEST_F(CommandlineErrors, UnknownCommandAtTheRootHasNoUsageBlock) {
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult r = runSampleTree(root, recorder, args);
+    RunResult r = runRecordedTree(root, recorder, args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error: " + message + "\nRun 'skelmar --help' for usage.\n");

@@ -1,7 +1,7 @@
 // Flag syntax on a small runnable root without children: every word form, and every parse error.
 #include <gtest/gtest.h>
 
-#include "sample_tree.h"
+#include "recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {

@@ -4,19 +4,19 @@
 #include "commandline/command.h"
 #include "commandline/help_text.h"
 #include "help_texts.h"
-#include "sample_tree.h"
+#include "recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildSampleTree;
+using testing::buildRecordedTree;
 using testing::Recorder;
 using testing::runCommandLine;
 using testing::RunResult;
-using testing::runSampleTree;
+using testing::runRecordedTree;
 using namespace skelmar::testing;
 
-const std::string kRootHelp = rootHelp("https://skelmar.example");
+const std::string kRootHelp = rootHelp(SKELMAR_WEBSITE_URL);
 const std::string kMessagesHelp = "Manage messages\n\n" + kMessagesUsage;
 const std::string kMessagesListHelp = "List all messages\n\n" + kMessagesListUsage;
 const std::string kSendHelp =
@@ -65,9 +65,9 @@ constexpr const char* kApplicationsCreateHelp =
     "  skelmar applications create [flags]\n"
     "\n"
     "Flags:\n"
-    "  -c, --color string   Application color (default \"#3B82F6\")\n"
+    "  -c, --color string   Application color (hex) (default \"#3B82F6\")\n"
     "  -h, --help           help for create\n"
-    "  -n, --name string    Application name\n";
+    "  -n, --name string    Application name (required)\n";
 
 // The usage block after an unmatched help topic: the root was not processed, so it has no
 // switches and no "Flags:" section.
@@ -89,7 +89,7 @@ struct HelpCase {
 class CommandlineHelpOutput : public ::testing::Test {
  protected:
   Recorder recorder;
-  std::unique_ptr<Command> root = buildSampleTree(recorder);
+  std::unique_ptr<Command> root = buildRecordedTree(recorder);
 };
 
 TEST_F(CommandlineHelpOutput, GoldenTextsOnStandardOutput) {
@@ -111,7 +111,8 @@ TEST_F(CommandlineHelpOutput, GoldenTextsOnStandardOutput) {
       {{"apps"}, kApplicationsHelp},
       {{"apps", "create", "--help"}, kApplicationsCreateHelp},
       {{"auth", "--help"},
-       "Authenticate with your API key.\nCreate one at https://skelmar.example/keys\n\n"
+       "Authenticate with your Skelmar API key.\nYour API key can be found in your Skelmar "
+       "dashboard at " SKELMAR_WEBSITE_URL "/account/apikeys\n\n"
        "Usage:\n  skelmar auth <api-key> [flags]\n\nFlags:\n  -h, --help   help for auth\n"},
       {{"messages", "get", "--help"}, kMessagesGetHelp},
       // The help command shows the same texts.
@@ -125,7 +126,7 @@ TEST_F(CommandlineHelpOutput, GoldenTextsOnStandardOutput) {
   };
   for (const HelpCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    RunResult r = runSampleTree(root, recorder, c.args);
+    RunResult r = runRecordedTree(root, recorder, c.args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, c.want);
     EXPECT_EQ(r.err, "");
@@ -135,7 +136,7 @@ TEST_F(CommandlineHelpOutput, GoldenTextsOnStandardOutput) {
 
 TEST_F(CommandlineHelpOutput, VersionLine) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--version"}, {"-v"}}) {
-    RunResult r = runSampleTree(root, recorder, args);
+    RunResult r = runRecordedTree(root, recorder, args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "skelmar version 1.0.0\n");
     EXPECT_EQ(r.err, "");
@@ -158,7 +159,7 @@ TEST_F(CommandlineHelpOutput, UnknownHelpTopicGoesToStandardErrorWithStatusZero)
   };
   for (const auto& [args, line] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult r = runSampleTree(root, recorder, args);
+    RunResult r = runRecordedTree(root, recorder, args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, line + kRootUsageWithoutFlags);
@@ -166,10 +167,10 @@ TEST_F(CommandlineHelpOutput, UnknownHelpTopicGoesToStandardErrorWithStatusZero)
 }
 
 TEST_F(CommandlineHelpOutput, RunningTwiceGivesTheSameText) {
-  EXPECT_EQ(runSampleTree(root, recorder, {}).out, kRootHelp);
-  EXPECT_EQ(runSampleTree(root, recorder, {"help", "nosuch"}).err,
+  EXPECT_EQ(runRecordedTree(root, recorder, {}).out, kRootHelp);
+  EXPECT_EQ(runRecordedTree(root, recorder, {"help", "nosuch"}).err,
             std::string("Unknown help topic [`nosuch`]\n") + kRootUsageWithoutFlags);
-  EXPECT_EQ(runSampleTree(root, recorder, {}).out, kRootHelp);
+  EXPECT_EQ(runRecordedTree(root, recorder, {}).out, kRootHelp);
 }
 
 // A `completion` of the program's own replaces the framework's; once it has a runnable child it

@@ -1,7 +1,7 @@
 #pragma once
 
-// Help texts of skelmar's commands, byte for byte, shared by the tests of the framework (on a
-// tree shaped like the program's) and the end-to-end tests of the program itself.
+// Help texts of skelmar's commands, byte for byte, shared by the tests of the framework (on the
+// program's own tree, handlers recorded) and the end-to-end tests of the program itself.
 
 #include <string>
 #include <string_view>

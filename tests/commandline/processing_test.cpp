@@ -1,18 +1,18 @@
-// Selection and the processing order of a selected command, on the sample tree.
+// Selection and the processing order of a selected command, on the program's own tree.
 #include <gtest/gtest.h>
 
 #include "commandline/selection.h"
-#include "sample_tree.h"
+#include "recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildSampleTree;
+using testing::buildRecordedTree;
 using testing::Call;
 using testing::Recorder;
 using testing::runCommandLine;
 using testing::RunResult;
-using testing::runSampleTree;
+using testing::runRecordedTree;
 
 using Words = std::vector<std::string>;
 
@@ -21,7 +21,7 @@ class CommandlineProcessing : public ::testing::Test {
   // The one handler call of a run that must reach a handler.
   Call handled(const Words& args) {
     recorder.calls.clear();
-    RunResult r = runSampleTree(root, recorder, args);
+    RunResult r = runRecordedTree(root, recorder, args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
@@ -30,7 +30,7 @@ class CommandlineProcessing : public ::testing::Test {
   }
 
   Recorder recorder;
-  std::unique_ptr<Command> root = buildSampleTree(recorder);
+  std::unique_ptr<Command> root = buildRecordedTree(recorder);
 };
 
 TEST_F(CommandlineProcessing, SelectsByNamesAndAliasesWithFlagsAnywhere) {
@@ -118,7 +118,7 @@ TEST_F(CommandlineProcessing, HelpComesFirstThenVersionThenGroupsThenChecks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    RunResult r = runSampleTree(root, recorder, c.args);
+    RunResult r = runRecordedTree(root, recorder, c.args);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.starts_with(c.outStart)) << r.out;
     EXPECT_EQ(r.err, "");
@@ -156,16 +156,16 @@ TEST_F(CommandlineProcessing, FlagValuesReachTheHandler) {
 
 TEST_F(CommandlineProcessing, HandlerStatusBecomesTheExitStatus) {
   recorder.status = 1;
-  EXPECT_EQ(runSampleTree(root, recorder, {"profile"}).status, 1);
+  EXPECT_EQ(runRecordedTree(root, recorder, {"profile"}).status, 1);
   recorder.status = 7;
-  EXPECT_EQ(runSampleTree(root, recorder, {"profile"}).status, 1);
+  EXPECT_EQ(runRecordedTree(root, recorder, {"profile"}).status, 1);
   recorder.status = 0;
-  EXPECT_EQ(runSampleTree(root, recorder, {"profile"}).status, 0);
+  EXPECT_EQ(runRecordedTree(root, recorder, {"profile"}).status, 0);
   EXPECT_EQ(recorder.calls.size(), 3u);
 }
 
 TEST_F(CommandlineProcessing, AutomaticCommandsComeLast) {
-  (void)runSampleTree(root, recorder, {"--help"});
+  (void)runRecordedTree(root, recorder, {"--help"});
   Words names;
   for (const auto& child : root->children())
     names.emplace_back(child->name());
@@ -173,7 +173,7 @@ TEST_F(CommandlineProcessing, AutomaticCommandsComeLast) {
                           "webhooks", "apikeys", "config", "send", "help", "completion"}));
   EXPECT_EQ(root->flags().size(), 2u);  // the help and version switches of this run
   // At selection time the root has no help switch yet: "-h" takes the next word as its value.
-  RunResult r = runSampleTree(root, recorder, {"-h", "logout"});
+  RunResult r = runRecordedTree(root, recorder, {"-h", "logout"});
   EXPECT_TRUE(r.out.starts_with("Skelmar CLI is")) << r.out;
 }
 

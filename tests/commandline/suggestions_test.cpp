@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "sample_tree.h"
+#include "recorded_tree.h"
+#include "support/lower_case.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildSampleTree;
+using testing::buildRecordedTree;
 using testing::Recorder;
 using testing::runCommandLine;
 using Words = std::vector<std::string>;
@@ -40,7 +41,7 @@ class CommandlineSuggestionList : public ::testing::Test {
   }
 
   Recorder recorder;
-  std::unique_ptr<Command> root = buildSampleTree(recorder);
+  std::unique_ptr<Command> root = buildRecordedTree(recorder);
   bool ran = false;
 };
 

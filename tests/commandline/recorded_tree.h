@@ -24,11 +24,9 @@ struct Recorder {
   Handler handler();
 };
 
-// A tree shaped like the program's: the root "skelmar" with its version and seven-line long
-// text, the five resource groups (applications with alias apps, apikeys with alias keys), leaves
-// with exact-count rules, the flags of messages list and both send commands, the runnable group
-// config with its child set, and the root-level send. Every handler is `recorder`'s.
-std::unique_ptr<Command> buildSampleTree(Recorder& recorder);
+// The program's own command tree, every handler replaced by `recorder`'s: the framework's tests
+// run on the tree the user meets, without a configuration or a client.
+std::unique_ptr<Command> buildRecordedTree(Recorder& recorder);
 
 // The result of one execute() call.
 struct RunResult {
@@ -39,8 +37,8 @@ struct RunResult {
 
 // Runs `root` once: a tree serves one run, as in the program.
 RunResult runCommandLine(Command& root, std::vector<std::string> args);
-// Runs a fresh sample tree, left in `root` for a look at it afterwards.
-RunResult runSampleTree(std::unique_ptr<Command>& root, Recorder& recorder,
+// Runs a fresh recorded tree, left in `root` for a look at it afterwards.
+RunResult runRecordedTree(std::unique_ptr<Command>& root, Recorder& recorder,
                         std::vector<std::string> args);
 
 }  // namespace skelmar::commandline::testing

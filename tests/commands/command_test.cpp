@@ -1,0 +1,36 @@
+#include "command_test.h"
+
+#include "commandline/execute.h"
+#include "commands/command_tree.h"
+#include "platform/output.h"
+
+namespace skelmar::testing {
+
+CommandTest::CommandTest() : root(commands::buildCommandTree()) {
+  env.set("HOME", home.str());
+  commands::bindHandlers(*root, app);
+}
+
+CommandTest::~CommandTest() = default;
+
+std::unique_ptr<api::HttpTransport> CommandTest::makeTransport() {
+  auto transport = std::make_unique<FakeTransport>(kBaseUrl);
+  transport_ = transport.get();
+  return transport;
+}
+
+CommandTest::Run CommandTest::run(std::vector<std::string> args) {
+  platform::StringOutput out;
+  platform::StringOutput err;
+  Run result;
+  result.status = commandline::execute(*root, std::move(args), out, err);
+  result.out = out.text();
+  result.err = err.text();
+  return result;
+}
+
+std::string CommandTest::configFile() const {
+  return readFile(home / ".skelmar" / "config.json");
+}
+
+}  // namespace skelmar::testing
