@@ -1,5 +1,6 @@
 #include "commands/resource_views.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "api/url.h"
@@ -14,21 +15,37 @@ namespace skelmar::commands {
 namespace {
 
 // The cell of one column for the entry: a view of the member's own text when the cell is that
-// text unchanged, else made in `text`.
-std::string_view cellText(std::string& text, const Column& column, json::Value entry) {
+// text unchanged, else made in `text`. A list or object is printed from its JSON text, which the
+// reader keeps in place of its values.
+std::string_view cellText(std::string& text, const Column& column, json::Value entry,
+                          const json::ListReply::Reader& entries) {
   const json::Value value = entry[column.member];
   if (column.statusMark) return render::statusMark(value);
   const bool plain = column.prefix.empty() && column.suffix.empty();
   if (value.isString() && plain &&
       (column.shortenTo == 0 || value.string().size() <= column.shortenTo))
     return value.string();
+  // Shortening looks no further than one byte past the length kept.
+  const auto appendValue = [&](std::string& out, std::size_t limit) {
+    if (value.isList() || value.isObject()) {
+      // Most values print in about the length of their JSON text: room for that at once spares
+      // a long one the copies of a growing string.
+      const std::string_view json = entries.memberText(column.member);
+      out.reserve(out.size() + std::min(json.size(), limit) + column.suffix.size());
+      render::appendJsonValueText(out, json, limit);
+    } else {
+      render::appendValueText(out, value);
+    }
+  };
   text.assign(column.prefix);
   if (column.shortenTo != 0 && value.isString()) {
     text += render::truncate(value.string(), column.shortenTo);
   } else if (column.shortenTo != 0) {
-    text += render::truncate(render::valueText(value), column.shortenTo);
+    std::string whole;
+    appendValue(whole, column.shortenTo + 1);
+    text += render::truncate(whole, column.shortenTo);
   } else {
-    render::appendValueText(text, value);
+    appendValue(text, std::string::npos);
   }
   text += column.suffix;
   return text;
@@ -74,11 +91,11 @@ int listResources(App& app, platform::Output& out, std::string_view path,
   std::vector<std::string> cells(columns.size());
   std::vector<std::string_view> views(columns.size());
   render::printTable(out, titles, [&](auto&& row) {
-    json::ListReply::Reader entries(*reply, members);
+    json::ListReply::Reader entries(*reply, members, json::ListReply::Reader::Nested::AsText);
     json::Value entry;
     while (entries.next(entry)) {
       for (std::size_t i = 0; i < columns.size(); ++i)
-        views[i] = cellText(cells[i], columns[i], entry);
+        views[i] = cellText(cells[i], columns[i], entry, entries);
       row(std::span<const std::string_view>(views));
     }
   });

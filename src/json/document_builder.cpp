@@ -103,6 +103,14 @@ bool DocumentBuilder::skipClose() {
   return true;
 }
 
+bool DocumentBuilder::storeEmpty(Value empty) {
+  if (!emptyContainers_ || frames_.size() != 1 || !frames_.back().isObject) return false;
+  add(empty);
+  skipping_ = true;
+  skipNesting_ = 1;
+  return true;
+}
+
 void DocumentBuilder::null() {
   if (skipScalar()) return;
   add(Value());
@@ -135,12 +143,12 @@ void DocumentBuilder::key(std::string_view s, bool inText) {
 }
 
 void DocumentBuilder::beginList() {
-  if (skipOpen()) return;
+  if (skipOpen() || storeEmpty(ValueAccess::list(nullptr, 0))) return;
   open(false);
 }
 
 void DocumentBuilder::beginObject() {
-  if (skipOpen()) return;
+  if (skipOpen() || storeEmpty(ValueAccess::object(nullptr, 0))) return;
   open(true);
 }
 

@@ -29,6 +29,9 @@ class DocumentBuilder {
   // Of the members of the top-level object, stores only those whose keys are among `keys` (all
   // when it is empty); the others are scanned but not stored. The keys must outlive the builder.
   void keepOnly(std::span<const std::string_view> keys) { keep_ = keys; }
+  // Stores a list or object held by a member of the top-level object as an empty one of its
+  // kind, its content scanned but not stored (the text still holds it).
+  void keepContainersEmpty() { emptyContainers_ = true; }
 
   // The sink's side, called by the scanner.
   void null();
@@ -59,6 +62,8 @@ class DocumentBuilder {
   bool skipOpen();
   bool skipClose();
   void open(bool isObject);
+  // Whether a container opening here is stored empty; its content is then skipped.
+  bool storeEmpty(Value empty);
 
   Arena& arena_;
   std::vector<Value> items_;     // elements of the open lists, innermost last
@@ -67,6 +72,7 @@ class DocumentBuilder {
   std::string_view key_;         // the key of the member whose value comes next
   Value root_;
   std::span<const std::string_view> keep_;
+  bool emptyContainers_ = false;
   bool skipping_ = false;        // inside the value of a member that is not kept
   std::size_t skipNesting_ = 0;  // containers open inside that value
   std::optional<std::string_view> firstTooLarge_;

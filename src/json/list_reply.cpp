@@ -1,6 +1,7 @@
 #include "json/list_reply.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "json/scanner.h"
@@ -73,6 +74,25 @@ class ListCheck {
   std::size_t tooLargeElement_ = 0;  // the element that holds it, counted from 1; 0: none
 };
 
+// The scanner's sink that keeps nothing.
+struct IgnoreAll {
+  void null() {}
+  void boolean(bool) {}
+  void number(std::string_view, detail::NumberValue) {}
+  void string(std::string_view, bool) {}
+  void key(std::string_view, bool) {}
+  void beginList() {}
+  void endList() {}
+  void beginObject() {}
+  void endObject() {}
+};
+
+// The scanner's sink for one string: keeps its decoded text.
+struct KeyText : IgnoreAll {
+  void string(std::string_view s, bool) { text.assign(s); }
+  std::string text;
+};
+
 }  // namespace
 
 Result<ListReply> decodeListReply(std::string body) {
@@ -89,9 +109,11 @@ Result<ListReply> decodeListReply(std::string body) {
   return reply;
 }
 
-ListReply::Reader::Reader(const ListReply& reply, std::span<const std::string_view> members)
+ListReply::Reader::Reader(const ListReply& reply, std::span<const std::string_view> members,
+                          Nested nested)
     : text_(reply.text_), at_(reply.first_), left_(reply.size_) {
   builder_.keepOnly(members);
+  if (nested == Nested::AsText) builder_.keepContainersEmpty();
 }
 
 bool ListReply::Reader::next(Value& entry) {
@@ -103,6 +125,7 @@ bool ListReply::Reader::next(Value& entry) {
   if (*p == ',') p = detail::skipSpace(p + 1, end);
   if (*p == 'n') {
     entry = Value();
+    entry_ = {};
     at_ = static_cast<std::size_t>(p - begin) + 4;
     return true;
   }
@@ -110,7 +133,31 @@ bool ListReply::Reader::next(Value& entry) {
   const std::size_t start = static_cast<std::size_t>(p - begin);
   at_ = start + builder_.buildPrefix(text_.substr(start));
   entry = builder_.root();
+  entry_ = text_.substr(start, at_ - start);
   return true;
+}
+
+std::string_view ListReply::Reader::memberText(std::string_view key) const {
+  if (entry_.empty()) return {};
+  const char* const end = entry_.data() + entry_.size();
+  const auto rest = [end](const char* from) {
+    return std::string_view(from, static_cast<std::size_t>(end - from));
+  };
+  std::string_view found;
+  KeyText name;
+  IgnoreAll ignore;
+  // The entry has been checked whole: a '{', members "key": value apart by commas, a '}'.
+  const char* p = detail::skipSpace(entry_.data() + 1, end);
+  while (*p == '"') {
+    std::size_t used = 0;
+    static_cast<void>(detail::Scanner<KeyText>(rest(p), name).runPrefix(used));
+    p = detail::skipSpace(p + used + 1, end);  // past the colon
+    static_cast<void>(detail::Scanner<IgnoreAll>(rest(p), ignore).runPrefix(used));
+    if (name.text == key) found = std::string_view(p, used);
+    p += used;
+    if (*p == ',') p = detail::skipSpace(p + 1, end);
+  }
+  return found;
 }
 
 }  // namespace skelmar::json

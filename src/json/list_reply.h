@@ -25,9 +25,15 @@ class ListReply {
   // Reads the entries in their order; any number of readers may read one reply.
   class Reader {
    public:
+    // How a member of an entry that holds a list or an object is read: whole, or as an empty
+    // one of its kind whose content memberText gives (a big nested value then takes no memory
+    // beyond its text).
+    enum class Nested { Whole, AsText };
+
     // An entry holds only the members whose keys are among `members` (all when it is empty);
     // the keys must outlive the reader.
-    explicit Reader(const ListReply& reply, std::span<const std::string_view> members = {});
+    explicit Reader(const ListReply& reply, std::span<const std::string_view> members = {},
+                    Nested nested = Nested::Whole);
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
@@ -35,10 +41,15 @@ class ListReply {
     // the next call. False after the last entry.
     bool next(Value& entry);
 
+    // The JSON text of the value of the member `key` of the entry read last (of the last such
+    // member when the key repeats); empty when there is none.
+    std::string_view memberText(std::string_view key) const;
+
    private:
     std::string_view text_;
-    std::size_t at_;    // where the next element, or the comma before it, begins
-    std::size_t left_;  // entries not read yet
+    std::size_t at_;          // where the next element, or the comma before it, begins
+    std::size_t left_;        // entries not read yet
+    std::string_view entry_;  // the text of the entry read last; empty for an absent one
     detail::Arena arena_;
     detail::DocumentBuilder builder_{arena_};
   };

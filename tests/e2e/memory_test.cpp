@@ -49,12 +49,35 @@ TEST_F(MemoryTest, AListOfManySmallEntriesPrintsWithinTheLimit) {
   EXPECT_EQ(r.out.substr(r.out.size() - row.size()), row);
 }
 
+TEST_F(MemoryTest, ABigNestedListInAShownColumnPrintsWithinTheLimit) {
+  // 10 MB of one-digit numbers in a shortened column and 2 MB in a whole one: decoded into values
+  // and printed from them, the first alone once took over 190 MiB.
+  const std::string title = listOf(5'000'000, "1");
+  const std::string application = "[{\"a\":1}," + listOf(1'000'000, "2").substr(1);
+  server->on(
+      "/v1/messages",
+      Reply{
+          200, {}, R"([{"tid":"m1","title":)" + title + R"(,"application":)" + application + "}]"});
+  RunResult r = run({"messages", "list"}, limited);
+  ASSERT_EQ(r.status, 0) << r.err << r.out.substr(0, 200);
+  EXPECT_EQ(r.err, "");
+  std::string cell = "[map[a:1]";
+  for (int i = 0; i < 1'000'000; ++i)
+    cell += " 2";
+  cell += ']';
+  const std::string row =
+      "m1   [1 1 1 1 1 1 1 1 1 1 1 1 1 ...  " + cell + "  \xE2\x9C\x97     <nil>\n";
+  ASSERT_GT(r.out.size(), row.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - row.size()), row);
+}
+
 TEST_F(MemoryTest, RunningOutOfMemoryEndsWithAnErrorLine) {
   // 20 MB of one-digit numbers: the reply fits, the values it decodes into (16 bytes for every
   // two bytes of text) do not.
+  // A list prints a list it shows as it reads it, but an object in it is decoded whole.
   const std::string numbers = listOf(10'000'000, "1");
   server->on("/v1/messages/big", Reply{200, {}, R"({"title":)" + numbers + "}"});
-  server->on("/v1/messages", Reply{200, {}, R"([{"tid":"m1","title":)" + numbers + "}]"});
+  server->on("/v1/messages", Reply{200, {}, R"([{"tid":"m1","title":[{"n":)" + numbers + "}]}]"});
   server->on("/v1/messages/small", Reply{200, {}, R"({"tid":"m1"})"});
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"messages", "get", "big"}, {"messages", "list"}}) {

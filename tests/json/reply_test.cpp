@@ -77,6 +77,30 @@ TEST(JsonListReply, AReaderCanKeepOnlySomeMembersOfEachEntry) {
   EXPECT_EQ(text, R"({"a":1,"c":"z"};null;{"a":[{"b":false}],"c":{"a":1,"b":[true]}};{};)");
 }
 
+TEST(JsonListReply, AReaderCanLeaveNestedValuesInTheirText) {
+  Result<ListReply> reply =
+      decodeListReply(R"([{"a":[1,{"b":2}],"c":"z","a" : {"x":[]} ,"d":{}},null,)"
+                      R"({"\u0061":[ true ],"c":[],"e":1},{"a":"s","c":{"k":[[]]}}])");
+  ASSERT_TRUE(reply.ok()) << reply.error().message();
+  const std::string_view members[] = {"a", "c"};
+  ListReply::Reader entries(*reply, members, ListReply::Reader::Nested::AsText);
+  std::string values, texts;
+  Value entry;
+  while (entries.next(entry)) {
+    values += valueText(entry) + ";";
+    for (std::string_view key : {"a", "c", "d", "e", "x"})
+      texts += std::string(key) + "=" + std::string(entries.memberText(key)) + " ";
+    texts += ";";
+  }
+  // A list or object is kept empty, its kind known; its text is that of the last member of the
+  // key, any member of the entry (kept or not), the white space after it included.
+  EXPECT_EQ(values, R"({"a":{},"c":"z"};null;{"a":[],"c":[]};{"a":"s","c":{}};)");
+  EXPECT_EQ(texts, R"(a={"x":[]}  c="z" d={} e= x= ;)"
+                   "a= c= d= e= x= ;"
+                   R"(a=[ true ] c=[] d= e=1 x= ;)"
+                   R"(a="s" c={"k":[[]]} d= e= x= ;)");
+}
+
 TEST(JsonListReply, RejectsOtherShapes) {
   const Case cases[] = {
       {"{}", "cannot decode object into a list of objects"},

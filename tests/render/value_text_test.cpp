@@ -77,5 +77,45 @@ TEST(RenderValueText, AppendsToWhatIsThere) {
   EXPECT_EQ(out, "v=[1 map[a:[]]]");
 }
 
+TEST(RenderValueText, PrintsFromJsonTextAsFromItsValues) {
+  const std::string texts[] = {
+      R"("x\ty \u00e9")",
+      "1e5",
+      "null",
+      " [ ] ",
+      "[[],1,[[]],[],\"\",null]",
+      R"([1.5, "a b", true, false, null, [2, [3, []], 4], -0])",
+      R"({"b":1,"a":[2,{"d":[],"c":null}],"b":"later"})",
+      R"([{"b":{"z":[1]},"a":[]}, {}, [{"\u00e9":1,"E":2}], {"k":[{}]}, 7])",
+      R"([[{}],{"x":1},[{"y":[1,[2]]},3]])",
+  };
+  for (const std::string& text : texts) {
+    const std::string whole = rendered(text);
+    std::string out = "v=";
+    appendJsonValueText(out, text);
+    EXPECT_EQ(out, "v=" + whole) << text;
+    // A limit keeps the first bytes of the same text, wherever it falls.
+    for (std::size_t limit = 0; limit <= whole.size() + 1; ++limit) {
+      out = "v=";
+      appendJsonValueText(out, text, limit);
+      EXPECT_EQ(out, "v=" + whole.substr(0, limit)) << text << " limit " << limit;
+    }
+  }
+}
+
+TEST(RenderValueText, PrintsFromJsonTextAtTheDeepestNesting) {
+  constexpr int kDepth = 10000;
+  const std::string lists = std::string(kDepth, '[') + std::string(kDepth, ']');
+  std::string out;
+  appendJsonValueText(out, lists);
+  EXPECT_EQ(out, lists);
+  const std::string mixed = "[" + std::string(kDepth / 2 - 1, '[') + R"({"k":)" +
+                            std::string(kDepth / 2 - 1, '[') + std::string(kDepth / 2 - 1, ']') +
+                            "}" + std::string(kDepth / 2, ']');
+  out.clear();
+  appendJsonValueText(out, mixed);
+  EXPECT_EQ(out, rendered(mixed));
+}
+
 }  // namespace
 }  // namespace skelmar::render
