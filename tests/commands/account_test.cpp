@@ -52,6 +52,7 @@ TEST_F(AccountCommands, AuthFailuresKeepTheKeyAndStoreNothing) {
        "Error: Invalid API key or connection failed: request failed: Get "
        "\"https://service.test/v1/auth/profile\": connection refused\n"},
   };
+  const std::string stored = configFile();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (const auto* reply = std::get_if<api::HttpResponse>(&c.answer))
@@ -62,13 +63,13 @@ TEST_F(AccountCommands, AuthFailuresKeepTheKeyAndStoreNothing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(config.APIKey, kKey);
-    EXPECT_EQ(configFile(), "");
+    EXPECT_EQ(configFile(), stored);
     transport().verify();
   }
   Run r = run({"auth", " \t\xe2\x80\x83"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Error: API key cannot be empty\n");
-  EXPECT_EQ(configFile(), "");
+  EXPECT_EQ(configFile(), stored);
 }
 
 TEST_F(AccountCommands, LogoutAndConfigSetStoreTheRunsConfiguration) {

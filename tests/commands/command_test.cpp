@@ -8,6 +8,9 @@ namespace skelmar::testing {
 
 CommandTest::CommandTest() : root(commands::buildCommandTree()) {
   env.set("HOME", home.str());
+  // As in a real run, the configuration in memory is what the file holds: a save reads the file
+  // afresh and applies only its own change.
+  EXPECT_TRUE(config::saveConfig(config, env));
   commands::bindHandlers(*root, app);
 }
 
@@ -23,6 +26,9 @@ CommandTest::Run CommandTest::run(std::vector<std::string> args) {
   platform::StringOutput out;
   platform::StringOutput err;
   Run result;
+  // A tree serves one run, as in the program: each run gets a fresh one bound to the same App.
+  root = commands::buildCommandTree();
+  commands::bindHandlers(*root, app);
   result.status = commandline::execute(*root, std::move(args), out, err);
   result.out = out.text();
   result.err = err.text();

@@ -115,6 +115,7 @@ TEST(CommandTreeDeathTest, AHandlerRunBeforeBindingStopsTheProgram) {
   platform::StringOutput out, err;
   // Help needs no handler bound.
   EXPECT_EQ(commandline::execute(*unbound, {"logout", "--help"}, out, err), 0);
+  unbound = commands::buildCommandTree();  // a tree serves one run
   EXPECT_DEATH((void)commandline::execute(*unbound, {"logout"}, out, err),
                "command \"logout\" ran before its handler was bound");
 }

@@ -167,7 +167,8 @@ TEST_F(ResourceCommands, CreateSendsItsBodyAndShowsTheReply) {
     transport().verify();
   }
   EXPECT_EQ(config.APIKey, kKey);  // a created key is not the one the program uses
-  EXPECT_EQ(configFile(), "");
+  EXPECT_EQ(configFile(),  // as the run began
+            "{\n  \"api_key\": \"test-key-0123456789\",\n  \"base_url\": \"https://service.test\"\n}");
 }
 
 // The webhook address is the base URL as configured, but for a password in it.
