@@ -26,10 +26,11 @@ bool eventually(Condition condition) {
 }
 
 TEST(ConnectionWorkersTest, BlockedTasksHoldOnlyTheirOwnThreadsUpToTheBound) {
-  ConnectionWorkers workers(3);
+  // Declared before the workers, so every thread has ended before these go.
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::atomic<int> started{0}, ran{0};
+  ConnectionWorkers workers(3);
   for (int i = 0; i < 2; ++i) {
     workers.enqueue([&] {
       ++started;
@@ -54,8 +55,8 @@ TEST(ConnectionWorkersTest, BlockedTasksHoldOnlyTheirOwnThreadsUpToTheBound) {
 }
 
 TEST(ConnectionWorkersTest, IdleThreadsEndAndShutdownRunsWhatIsQueued) {
-  ConnectionWorkers workers(8, 20ms);
   std::atomic<int> ran{0};
+  ConnectionWorkers workers(8, 20ms);
   for (int i = 0; i < 8; ++i) {
     workers.enqueue([&] {
       std::this_thread::sleep_for(5ms);
