@@ -6,18 +6,18 @@
 
 #include <chrono>
 
-#include "support/gzip.h"
-#include "support/silent_server.h"
-#include "support/temp_dir.h"
-#include "support/test_certificates.h"
-#include "support/test_server.h"
+#include "testlib/gzip.h"
+#include "testlib/silent_server.h"
+#include "testlib/temp_dir.h"
+#include "testlib/test_certificates.h"
+#include "testlib/test_server.h"
 
 namespace skelmar::api {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Reply;
-using testing::TestServer;
+using testlib::Reply;
+using testlib::TestServer;
 
 class ClientTest : public ::testing::Test {
  protected:
@@ -473,7 +473,7 @@ TEST_F(ClientTest, CompressedLengthAboveTheCapIsNoFault) {
     state = state * 1103515245 + 12345;
     text += static_cast<char>(state >> 16);
   }
-  ASSERT_GT(testing::gzipCompress(text).size(), 4096u);
+  ASSERT_GT(testlib::gzipCompress(text).size(), 4096u);
   server->on("/v1/x", Reply{.body = text, .gzip = true});
   Result<std::string> r = request("GET", "/v1/x");
   ASSERT_TRUE(r.ok()) << r.error().message();
@@ -498,8 +498,8 @@ TEST_F(ClientTest, EndlessSlowBodiesEndAtTheDeadline) {
 
 class ClientTlsTest : public ::testing::Test {
  protected:
-  testing::TempDir dir;
-  testing::TestCertificates certs = testing::TestCertificates::generate(dir.path());
+  testlib::TempDir dir;
+  testlib::TestCertificates certs = testlib::TestCertificates::generate(dir.path());
   std::unique_ptr<TestServer> server = TestServer::startTls(certs);
   config::Config config{"secret-key", server->baseUrl()};
   platform::MapEnvironment env;
@@ -538,7 +538,7 @@ TEST_F(ClientTlsTest, RejectsAServerTheSystemDoesNotTrust) {
 }
 
 TEST(ClientTlsHandshake, IsBoundedByItsOwnLimit) {
-  testing::SilentServer silent;
+  testlib::SilentServer silent;
   config::Config config{"k", "https://127.0.0.1:" + std::to_string(silent.port())};
   platform::MapEnvironment env;
   Client client = NewClient(config, env, {20000ms, 20000ms, 300ms});

@@ -4,16 +4,16 @@
 
 #include "commandline/completion_request.h"
 #include "commandline/completion_template.h"
-#include "recorded_tree.h"
+#include "testlib/recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildRecordedTree;
-using testing::Recorder;
-using testing::runCommandLine;
-using testing::RunResult;
-using testing::runRecordedTree;
+using testlib::buildRecordedTree;
+using testlib::CommandLineResult;
+using testlib::Recorder;
+using testlib::runCommandLine;
+using testlib::runRecordedTree;
 using Words = std::vector<std::string>;
 
 constexpr const char* kRootChildren =
@@ -131,7 +131,7 @@ TEST_F(CommandlineCompletion, OffersWhatTheTreeAllows) {
     SCOPED_TRACE(::testing::PrintToString(words));
     Words args{"__complete"};
     args.insert(args.end(), words.begin(), words.end());
-    RunResult r = runRecordedTree(root, recorder, args);
+    CommandLineResult r = runRecordedTree(root, recorder, args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, answer);
     EXPECT_EQ(r.err, "");
@@ -140,7 +140,7 @@ TEST_F(CommandlineCompletion, OffersWhatTheTreeAllows) {
 }
 
 TEST_F(CommandlineCompletion, NoDescAliasLeavesDescriptionsOut) {
-  RunResult r = runRecordedTree(root, recorder, {"__completeNoDesc", "send", "-"});
+  CommandLineResult r = runRecordedTree(root, recorder, {"__completeNoDesc", "send", "-"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "--message\n-m\n--title\n-t\n:1\n");
 }
@@ -155,11 +155,11 @@ TEST(CommandlineCompletionAnswer, DescriptionIsOneLineWithoutTabs) {
 
 // The request command exists only in a run whose first command word names it.
 TEST_F(CommandlineCompletion, RequestCommandOnlyWhenNamedFirst) {
-  RunResult help = runRecordedTree(root, recorder, {"help", "__complete"});
+  CommandLineResult help = runRecordedTree(root, recorder, {"help", "__complete"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.err.starts_with("Unknown help topic [`__complete`]\n")) << help.err;
 
-  RunResult word = runRecordedTree(root, recorder, {"__completeX"});
+  CommandLineResult word = runRecordedTree(root, recorder, {"__completeX"});
   EXPECT_EQ(word.status, 1);
   EXPECT_EQ(word.err,
             "Error: unknown command \"__completeX\" for \"skelmar\"\n"
@@ -173,13 +173,13 @@ TEST_F(CommandlineCompletion, RequestCommandOnlyWhenNamedFirst) {
 // The request command takes every word as typed: switches that look like its own are words of
 // the command line being completed.
 TEST_F(CommandlineCompletion, RequestWordsAreNotItsOwnFlags) {
-  RunResult r = runRecordedTree(root, recorder, {"__complete", "--help"});
+  CommandLineResult r = runRecordedTree(root, recorder, {"__complete", "--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "--help\thelp for skelmar\n:1\n");
 }
 
 TEST_F(CommandlineCompletion, CompletionAloneShowsItsShells) {
-  RunResult r = runRecordedTree(root, recorder, {"completion"});
+  CommandLineResult r = runRecordedTree(root, recorder, {"completion"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "Generate the autocompletion script for skelmar for the specified shell.\n"
@@ -208,13 +208,13 @@ constexpr const char* kShellFlags =
 
 // `completion bash` never shows " [flags]" in its use line; the other shells do.
 TEST_F(CommandlineCompletion, ShellUsageLines) {
-  RunResult bash = runRecordedTree(root, recorder, {"completion", "bash", "--help"});
+  CommandLineResult bash = runRecordedTree(root, recorder, {"completion", "bash", "--help"});
   EXPECT_EQ(bash.status, 0);
   EXPECT_TRUE(
       bash.out.ends_with(std::string("\n\nUsage:\n  skelmar completion bash\n\n") + kShellFlags))
       << bash.out;
   for (const std::string shell : {"zsh", "fish", "powershell"}) {
-    RunResult r = runRecordedTree(root, recorder, {"completion", shell, "-h"});
+    CommandLineResult r = runRecordedTree(root, recorder, {"completion", shell, "-h"});
     EXPECT_NE(r.out.find("\n\nUsage:\n  skelmar completion " + shell + " [flags]\n\nFlags:\n"),
               std::string::npos)
         << r.out;
@@ -226,7 +226,7 @@ TEST_F(CommandlineCompletion, ShellRefusesPositionalWords) {
        {Words{"completion", "bash", "extra"}, Words{"completion", "bash", "--no-descriptions", "x"},
         Words{"completion", "bash", "--", "extra"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult r = runRecordedTree(root, recorder, args);
+    CommandLineResult r = runRecordedTree(root, recorder, args);
     const std::string word = args.back();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
@@ -257,8 +257,9 @@ TEST_F(CommandlineCompletion, ShellsWriteScriptsThatRunTheRequest) {
   };
   for (const auto& [shell, loading] : shells) {
     SCOPED_TRACE(shell);
-    RunResult plain = runRecordedTree(root, recorder, {"completion", shell});
-    RunResult bare = runRecordedTree(root, recorder, {"completion", shell, "--no-descriptions"});
+    CommandLineResult plain = runRecordedTree(root, recorder, {"completion", shell});
+    CommandLineResult bare =
+        runRecordedTree(root, recorder, {"completion", shell, "--no-descriptions"});
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(bare.status, 0);
     EXPECT_EQ(plain.err + bare.err, "");
@@ -280,7 +281,7 @@ TEST(CommandlineCompletionScripts, FollowTheRootsName) {
   auto child = std::make_unique<Command>("run");
   child->handler = recorder.handler();
   root.addCommand(std::move(child));
-  RunResult r = runCommandLine(root, {"completion", "bash"});
+  CommandLineResult r = runCommandLine(root, {"completion", "bash"});
   EXPECT_NE(r.out.find("complete -F _my_tool_completion my-tool\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("skelmar"), std::string::npos);
 }

@@ -2,18 +2,18 @@
 // the exit status.
 #include <gtest/gtest.h>
 
-#include "help_texts.h"
-#include "recorded_tree.h"
+#include "testlib/help_texts.h"
+#include "testlib/recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildRecordedTree;
-using testing::Recorder;
-using testing::runCommandLine;
-using testing::RunResult;
-using testing::runRecordedTree;
-using namespace skelmar::testing;
+using testlib::buildRecordedTree;
+using testlib::CommandLineResult;
+using testlib::Recorder;
+using testlib::runCommandLine;
+using testlib::runRecordedTree;
+using namespace skelmar::testlib;
 
 class CommandlineErrors : public ::testing::Test {
  protected:
@@ -59,7 +59,7 @@ TEST_F(CommandlineErrors, ProcessingErrorsPrintTheUsageBlockAndAnEmptyLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    RunResult r = runRecordedTree(root, recorder, c.args);
+    CommandLineResult r = runRecordedTree(root, recorder, c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error: " + c.message + "\n" + c.usage + "\n");
@@ -77,7 +77,7 @@ TEST_F(CommandlineErrors, ArgumentCountComesBeforeRequiredFlags) {
     root->addCommand(std::move(strict));
     return runCommandLine(*root, std::move(args));
   };
-  RunResult r = runStrict({"strict"});
+  CommandLineResult r = runStrict({"strict"});
   EXPECT_TRUE(r.err.starts_with("Error: accepts 1 arg(s), received 0\n")) << r.err;
   r = runStrict({"strict", "x"});
   EXPECT_TRUE(r.err.starts_with("Error: required flag(s) \"need\" not set\n")) << r.err;
@@ -98,7 +98,7 @@ TEST_F(CommandlineErrors, UnknownCommandAtTheRootHasNoUsageBlock) {
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult r = runRecordedTree(root, recorder, args);
+    CommandLineResult r = runRecordedTree(root, recorder, args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error: " + message + "\nRun 'skelmar --help' for usage.\n");

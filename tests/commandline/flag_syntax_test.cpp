@@ -1,15 +1,15 @@
 // Flag syntax on a small runnable root without children: every word form, and every parse error.
 #include <gtest/gtest.h>
 
-#include "recorded_tree.h"
+#include "testlib/recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::Call;
-using testing::Recorder;
-using testing::runCommandLine;
-using testing::RunResult;
+using testlib::Call;
+using testlib::CommandLineResult;
+using testlib::Recorder;
+using testlib::runCommandLine;
 
 constexpr const char* kToolUsage =
     "Usage:\n"
@@ -25,7 +25,7 @@ constexpr const char* kToolUsage =
 class CommandlineFlagSyntax : public ::testing::Test {
  protected:
   // Runs a fresh tool: a tree serves one run.
-  RunResult runTool(const std::vector<std::string>& args) {
+  CommandLineResult runTool(const std::vector<std::string>& args) {
     Command tool("tool");
     tool.handler = recorder.handler();
     tool.addStringFlag("name", 'n', "anon", "Name")
@@ -38,7 +38,7 @@ class CommandlineFlagSyntax : public ::testing::Test {
   // The handler's view of one run that must succeed.
   Call parse(const std::vector<std::string>& args) {
     recorder.calls.clear();
-    RunResult r = runTool(args);
+    CommandLineResult r = runTool(args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
@@ -139,7 +139,7 @@ TEST_F(CommandlineFlagSyntax, ErrorsComeWithTheUsageBlockOnStandardError) {
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult r = runTool(args);
+    CommandLineResult r = runTool(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error: " + message + "\n" + kToolUsage + "\n");

@@ -3,18 +3,18 @@
 
 #include "commandline/command.h"
 #include "commandline/help_text.h"
-#include "help_texts.h"
-#include "recorded_tree.h"
+#include "testlib/help_texts.h"
+#include "testlib/recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildRecordedTree;
-using testing::Recorder;
-using testing::runCommandLine;
-using testing::RunResult;
-using testing::runRecordedTree;
-using namespace skelmar::testing;
+using testlib::buildRecordedTree;
+using testlib::CommandLineResult;
+using testlib::Recorder;
+using testlib::runCommandLine;
+using testlib::runRecordedTree;
+using namespace skelmar::testlib;
 
 const std::string kRootHelp = rootHelp(SKELMAR_WEBSITE_URL);
 const std::string kMessagesHelp = "Manage messages\n\n" + kMessagesUsage;
@@ -126,7 +126,7 @@ TEST_F(CommandlineHelpOutput, GoldenTextsOnStandardOutput) {
   };
   for (const HelpCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    RunResult r = runRecordedTree(root, recorder, c.args);
+    CommandLineResult r = runRecordedTree(root, recorder, c.args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, c.want);
     EXPECT_EQ(r.err, "");
@@ -136,7 +136,7 @@ TEST_F(CommandlineHelpOutput, GoldenTextsOnStandardOutput) {
 
 TEST_F(CommandlineHelpOutput, VersionLine) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--version"}, {"-v"}}) {
-    RunResult r = runRecordedTree(root, recorder, args);
+    CommandLineResult r = runRecordedTree(root, recorder, args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "skelmar version 1.0.0\n");
     EXPECT_EQ(r.err, "");
@@ -159,7 +159,7 @@ TEST_F(CommandlineHelpOutput, UnknownHelpTopicGoesToStandardErrorWithStatusZero)
   };
   for (const auto& [args, line] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    RunResult r = runRecordedTree(root, recorder, args);
+    CommandLineResult r = runRecordedTree(root, recorder, args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, line + kRootUsageWithoutFlags);
@@ -184,7 +184,7 @@ TEST_F(CommandlineHelpOutput, CompletionWithAShellIsListed) {
   completion->addCommand(std::move(bash));
   root->addCommand(std::move(completion));
 
-  RunResult r = runCommandLine(*root, {});
+  CommandLineResult r = runCommandLine(*root, {});
   EXPECT_NE(r.out.find("  auth         Authenticate with your API key\n"
                        "  completion   Generate the autocompletion script for the specified shell\n"
                        "  config       Show current configuration\n"),

@@ -2,17 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "commandline/selection.h"
-#include "recorded_tree.h"
+#include "testlib/recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildRecordedTree;
-using testing::Call;
-using testing::Recorder;
-using testing::runCommandLine;
-using testing::RunResult;
-using testing::runRecordedTree;
+using testlib::buildRecordedTree;
+using testlib::Call;
+using testlib::CommandLineResult;
+using testlib::Recorder;
+using testlib::runCommandLine;
+using testlib::runRecordedTree;
 
 using Words = std::vector<std::string>;
 
@@ -21,7 +21,7 @@ class CommandlineProcessing : public ::testing::Test {
   // The one handler call of a run that must reach a handler.
   Call handled(const Words& args) {
     recorder.calls.clear();
-    RunResult r = runRecordedTree(root, recorder, args);
+    CommandLineResult r = runRecordedTree(root, recorder, args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
@@ -118,7 +118,7 @@ TEST_F(CommandlineProcessing, HelpComesFirstThenVersionThenGroupsThenChecks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    RunResult r = runRecordedTree(root, recorder, c.args);
+    CommandLineResult r = runRecordedTree(root, recorder, c.args);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.starts_with(c.outStart)) << r.out;
     EXPECT_EQ(r.err, "");
@@ -173,7 +173,7 @@ TEST_F(CommandlineProcessing, AutomaticCommandsComeLast) {
                           "webhooks", "apikeys", "config", "send", "help", "completion"}));
   EXPECT_EQ(root->flags().size(), 2u);  // the help and version switches of this run
   // At selection time the root has no help switch yet: "-h" takes the next word as its value.
-  RunResult r = runRecordedTree(root, recorder, {"-h", "logout"});
+  CommandLineResult r = runRecordedTree(root, recorder, {"-h", "logout"});
   EXPECT_TRUE(r.out.starts_with("Skelmar CLI is")) << r.out;
 }
 
@@ -182,7 +182,7 @@ TEST(CommandlineLoneRoot, TakesPositionalWords) {
   Recorder recorder;
   Command tool("tool");
   tool.handler = recorder.handler();
-  RunResult r = runCommandLine(tool, {"a", "help"});
+  CommandLineResult r = runCommandLine(tool, {"a", "help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(tool.children().empty());
   ASSERT_EQ(recorder.calls.size(), 1u);

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "recorded_tree.h"
 #include "support/lower_case.h"
+#include "testlib/recorded_tree.h"
 
 namespace skelmar::commandline {
 namespace {
 
-using testing::buildRecordedTree;
-using testing::Recorder;
-using testing::runCommandLine;
+using testlib::buildRecordedTree;
+using testlib::Recorder;
+using testlib::runCommandLine;
 using Words = std::vector<std::string>;
 
 TEST(CommandlineSuggestions, EditDistance) {

@@ -1,7 +1,8 @@
 // auth, logout, profile, config and config set, in-process: what each sends, prints and stores.
-#include "command_test.h"
+#include "testlib/command_fixture.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 std::string separator() {
@@ -155,4 +156,4 @@ TEST_F(AccountCommands, ProfileShowsTheAccountOrTheFailure) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "command_test.h"
 #include "commandline/execute.h"
 #include "commands/command_tree.h"
 #include "platform/output.h"
+#include "testlib/command_fixture.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 void collectRunnable(const commandline::Command& command, std::set<std::string>& paths) {
@@ -121,4 +122,4 @@ TEST(CommandTreeDeathTest, AHandlerRunBeforeBindingStopsTheProgram) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

@@ -1,7 +1,8 @@
 // messages list and messages get, in-process: the list's query and the detail view's attachment.
-#include "command_test.h"
+#include "testlib/command_fixture.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 std::string separator() {
@@ -74,4 +75,4 @@ TEST_F(MessagesCommands, GetShowsAnAttachmentLineOnlyForAnAttachmentObject) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

@@ -1,8 +1,9 @@
 // What the five resource families (messages, applications, devices, webhooks, API keys) share,
 // in-process: the request each command sends and how it prints a reply or a failure.
-#include "command_test.h"
+#include "testlib/command_fixture.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 using ResourceCommands = CommandTest;
@@ -167,8 +168,9 @@ TEST_F(ResourceCommands, CreateSendsItsBodyAndShowsTheReply) {
     transport().verify();
   }
   EXPECT_EQ(config.APIKey, kKey);  // a created key is not the one the program uses
-  EXPECT_EQ(configFile(),  // as the run began
-            "{\n  \"api_key\": \"test-key-0123456789\",\n  \"base_url\": \"https://service.test\"\n}");
+  EXPECT_EQ(
+      configFile(),  // as the run began
+      "{\n  \"api_key\": \"test-key-0123456789\",\n  \"base_url\": \"https://service.test\"\n}");
 }
 
 // The webhook address is the base URL as configured, but for a password in it.
@@ -184,4 +186,4 @@ TEST_F(ResourceCommands, WebhookAddressHidesAPasswordInTheBaseUrl) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

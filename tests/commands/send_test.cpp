@@ -1,9 +1,10 @@
 // send and messages send, in-process: the request both send and what they print.
-#include "command_test.h"
+#include "testlib/command_fixture.h"
 
 #include <algorithm>
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 using SendCommands = CommandTest;
@@ -75,4 +76,4 @@ TEST_F(SendCommands, ReplyShapesDecideTheOutput) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
-#include "support/temp_dir.h"
+#include "testlib/child_process.h"
+#include "testlib/temp_dir.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,4 +92,4 @@ TEST_F(CompletionRequest, LoadsNoHttpLibrary) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
-#include "support/temp_dir.h"
+#include "testlib/child_process.h"
+#include "testlib/temp_dir.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 namespace fs = std::filesystem;
@@ -316,4 +317,4 @@ TEST_F(ShellCompletion, FishFindsTheScriptInAnInstallPrefix) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

@@ -9,15 +9,15 @@
 #include <filesystem>
 
 #include "config/config.h"
-#include "support/temp_dir.h"
+#include "testlib/temp_dir.h"
 
 namespace skelmar::config {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::readFile;
-using testing::TempDir;
-using testing::writeFile;
+using testlib::readFile;
+using testlib::TempDir;
+using testlib::writeFile;
 
 mode_t modeOf(const fs::path& p) {
   struct stat st {};

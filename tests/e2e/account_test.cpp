@@ -6,9 +6,10 @@
 #include <sstream>
 #include <thread>
 
-#include "e2e/cli_fixture.h"
+#include "testlib/cli_fixture.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 const std::string kDefaultBaseUrl = SKELMAR_DEFAULT_BASE_URL;
@@ -267,4 +268,4 @@ TEST_F(CliTest, BrokenConfigurationSaysWhere) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

@@ -13,9 +13,10 @@
 #include <random>
 #include <thread>
 
-#include "e2e/cli_fixture.h"
+#include "testlib/cli_fixture.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 namespace fs = std::filesystem;
@@ -339,4 +340,4 @@ TEST_F(CliTest, CrashLeavesNoCoreDump) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program.h"
-#include "service/service_process.h"
-#include "support/temp_dir.h"
+#include "testlib/program.h"
+#include "testlib/service_process.h"
+#include "testlib/temp_dir.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
-using service::testing::ServiceAddress;
-using service::testing::ServiceProcess;
+using testlib::ServiceAddress;
+using testlib::ServiceProcess;
 
 // The value after "Label:" on the first line that starts with two spaces and the label.
 std::string field(const std::string& out, const std::string& label) {
@@ -43,7 +44,7 @@ std::vector<std::string> firstColumn(const std::string& out) {
 class LocalServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::optional<ServiceAddress> started = service::testing::awaitStart(process);
+    std::optional<ServiceAddress> started = testlib::awaitStart(process);
     ASSERT_TRUE(started);
     address = *started;
   }
@@ -149,4 +150,4 @@ TEST_F(LocalServiceTest, AnUnknownKeyIsRefusedAndNotStored) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

@@ -1,9 +1,10 @@
 // The real program under a limit on its address space: a long list of small entries prints in
 // little memory, and running out of memory while decoding or printing ends the run with an error
 // line and status 1 instead of an abort.
-#include "e2e/cli_fixture.h"
+#include "testlib/cli_fixture.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 // The program itself maps less than 30 MiB; this leaves room for a reply of a few dozen MB and
@@ -92,4 +93,4 @@ TEST_F(MemoryTest, RunningOutOfMemoryEndsWithAnErrorLine) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

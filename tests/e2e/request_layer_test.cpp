@@ -3,10 +3,11 @@
 #include <chrono>
 #include <filesystem>
 
-#include "e2e/cli_fixture.h"
-#include "support/test_certificates.h"
+#include "testlib/cli_fixture.h"
+#include "testlib/test_certificates.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 using namespace std::chrono_literals;
@@ -169,4 +170,4 @@ TEST_F(CliTest, MissingLibcurlNamesTheLibraryAndItsPackage) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

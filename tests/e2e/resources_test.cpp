@@ -1,8 +1,9 @@
 // The resource commands (messages, applications, devices, webhooks, API keys) as the real program,
 // against scripted replies: the request each sends and what each prints.
-#include "e2e/cli_fixture.h"
+#include "testlib/cli_fixture.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 // A raw literal written from its own line: the text after the opening line break, so that an
@@ -422,4 +423,4 @@ TEST_F(ResourcesTest, RequiredNamesAndArgumentCountsAreCheckedFirst) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

@@ -1,7 +1,8 @@
 // send and messages send, run as the real program.
-#include "e2e/cli_fixture.h"
+#include "testlib/cli_fixture.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 class SendTest : public CliTest {
@@ -74,4 +75,4 @@ TEST_F(SendTest, ReplyShapesDecideTheOutput) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

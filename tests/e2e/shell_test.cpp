@@ -1,8 +1,9 @@
 // What the command line itself prints (help, version, errors), through the real program.
-#include "commandline/help_texts.h"
-#include "e2e/cli_fixture.h"
+#include "testlib/cli_fixture.h"
+#include "testlib/help_texts.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 const std::string kRootHelp = rootHelp(SKELMAR_WEBSITE_URL);
@@ -104,4 +105,4 @@ TEST_F(CliTest, UnknownHelpTopicIsReportedOnStandardErrorWithStatusZero) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

@@ -1,8 +1,9 @@
 // Where the output goes: a terminal gets control characters made visible, a pipe gets the bytes
 // as they are, and a closed pipe changes nothing but the missing output.
-#include "e2e/cli_fixture.h"
+#include "testlib/cli_fixture.h"
 
-namespace skelmar::testing {
+namespace skelmar {
+using namespace skelmar::testlib;
 namespace {
 
 TEST_F(CliTest, ServiceTextCannotDriveTheTerminal) {
@@ -82,4 +83,4 @@ TEST_F(CliTest, CompletionScriptThatCannotBeWrittenFails) {
 }
 
 }  // namespace
-}  // namespace skelmar::testing
+}  // namespace skelmar

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "json/document.h"
-#include "json/value_text.h"
+#include "testlib/json_value_text.h"
 
 namespace skelmar::json {
 namespace {
 
-using testing::valueText;
+using testlib::valueText;
 
 TEST(JsonParse, DecodesValuesOfEveryKind) {
   struct Case {

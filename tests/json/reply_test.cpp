@@ -4,12 +4,12 @@
 
 #include "json/document.h"
 #include "json/list_reply.h"
-#include "json/value_text.h"
+#include "testlib/json_value_text.h"
 
 namespace skelmar::json {
 namespace {
 
-using testing::valueText;
+using testlib::valueText;
 
 struct Case {
   std::string in, out;  // out: the decoded root, or the error message

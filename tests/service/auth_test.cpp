@@ -1,9 +1,10 @@
 // API keys over HTTP: the Token header on /v1/, and the keys' own endpoints.
 #include <gtest/gtest.h>
 
-#include "service_fixture.h"
+#include "testlib/service_fixture.h"
 
-namespace skelmar::service::testing {
+namespace skelmar::service {
+using namespace skelmar::testlib;
 namespace {
 
 using ServiceAuthTest = ServiceTest;
@@ -95,4 +96,4 @@ TEST_F(ServiceAuthTest, GivenKeyIsTheStartKey) {
 }
 
 }  // namespace
-}  // namespace skelmar::service::testing
+}  // namespace skelmar::service

@@ -14,17 +14,18 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/program.h"
-#include "service/service_process.h"
-#include "support/header_list.h"
-#include "support/raw_client.h"
-#include "support/temp_dir.h"
+#include "testlib/header_list.h"
+#include "testlib/program.h"
+#include "testlib/raw_client.h"
+#include "testlib/service_process.h"
+#include "testlib/temp_dir.h"
 
-namespace skelmar::service::testing {
+namespace skelmar::service {
+using namespace skelmar::testlib;
 namespace {
 
 using namespace std::chrono_literals;
-using skelmar::testing::RawClient;
+using testlib::RawClient;
 
 // The test holds a descriptor per connection: allow as many as the system lets it have.
 void raiseDescriptorLimit() {
@@ -89,9 +90,9 @@ class ServiceConnectionsTest : public ::testing::Test {
 
 TEST_F(ServiceConnectionsTest, ProfileAnswersWithinASecondBesideIdleAndTricklingConnections) {
   raiseDescriptorLimit();
-  skelmar::testing::TempDir home;
+  testlib::TempDir home;
   std::filesystem::create_directories(home / ".skelmar");
-  skelmar::testing::writeFile(
+  testlib::writeFile(
       (home / ".skelmar" / "config.json").string(),
       "{\n  \"api_key\": \"" + address.key + "\",\n  \"base_url\": \"" + address.baseUrl + "\"\n}");
 
@@ -122,7 +123,7 @@ TEST_F(ServiceConnectionsTest, ProfileAnswersWithinASecondBesideIdleAndTrickling
     EXPECT_LT(answers.back(), 5.0) << "probe " << probe;
 
     begin = std::chrono::steady_clock::now();
-    skelmar::testing::RunResult r = skelmar::testing::runSkelmar({"profile"}, home.str());
+    testlib::RunResult r = testlib::runSkelmar({"profile"}, home.str());
     double run = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     slowestRun = std::max(slowestRun, run);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -159,11 +160,11 @@ TEST_F(ServiceConnectionsTest, ConnectionsHaveTimeAndRequestLimits) {
     ASSERT_TRUE(busy->send(request));
     std::optional<std::string> raw = busy->readResponse();
     if (!raw) break;
-    std::optional<skelmar::testing::ParsedResponse> reply = skelmar::testing::parseResponse(*raw);
+    std::optional<testlib::ParsedResponse> reply = testlib::parseResponse(*raw);
     ASSERT_TRUE(reply);
     ASSERT_EQ(reply->status, 200);
     ++answered;
-    connection = skelmar::testing::findHeader(reply->headers, "Connection");
+    connection = testlib::findHeader(reply->headers, "Connection");
     if (connection == "close") break;
   }
   EXPECT_EQ(answered, 100);
@@ -171,4 +172,4 @@ TEST_F(ServiceConnectionsTest, ConnectionsHaveTimeAndRequestLimits) {
 }
 
 }  // namespace
-}  // namespace skelmar::service::testing
+}  // namespace skelmar::service

@@ -19,11 +19,12 @@
 #include <vector>
 
 #include "json/document.h"
-#include "service/service_process.h"
-#include "service_fixture.h"
-#include "support/temp_dir.h"
+#include "testlib/service_fixture.h"
+#include "testlib/service_process.h"
+#include "testlib/temp_dir.h"
 
-namespace skelmar::service::testing {
+namespace skelmar::service {
+using namespace skelmar::testlib;
 namespace {
 
 using namespace std::chrono_literals;
@@ -109,7 +110,7 @@ TEST_F(ServiceFullDiskTest, FailedWriteIsRefusedAndLeavesNothingBehind) {
 // A writer sends messages while the service is killed at random moments; after each restart
 // every message that was acknowledged with 201 is there.
 TEST(ServiceKillTest, AcknowledgedMessagesSurviveKill9) {
-  skelmar::testing::TempDir dir;
+  testlib::TempDir dir;
   const std::string data = (dir / "data.db").string();
   std::string key;
   std::vector<std::string> acknowledged;
@@ -170,4 +171,4 @@ TEST(ServiceKillTest, AcknowledgedMessagesSurviveKill9) {
 }
 
 }  // namespace
-}  // namespace skelmar::service::testing
+}  // namespace skelmar::service

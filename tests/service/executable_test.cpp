@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "service/service_process.h"
-#include "support/temp_dir.h"
+#include "testlib/service_process.h"
+#include "testlib/temp_dir.h"
 
-namespace skelmar::service::testing {
+namespace skelmar::service {
+using namespace skelmar::testlib;
 namespace {
 
 // The first start creates the data file and prints a new key; a restart with that key given
 // prints it again, one without any key cannot (the file keeps digests only) and says so.
 TEST(ServiceExecutableTest, PrintsPortAndKeyServesAndStopsCleanly) {
-  skelmar::testing::TempDir dir;
+  testlib::TempDir dir;
   std::string data = (dir / "data.db").string();
   std::string key;
   struct Run {
@@ -57,7 +58,7 @@ TEST(ServiceExecutableTest, PrintsPortAndKeyServesAndStopsCleanly) {
     process.signal(run.signal);
     EXPECT_EQ(process.wait(), 0) << process.err();
     EXPECT_EQ(process.err(), "");
-    EXPECT_EQ(skelmar::testing::readFile(data).find(key), std::string::npos);
+    EXPECT_EQ(testlib::readFile(data).find(key), std::string::npos);
   }
 }
 
@@ -75,9 +76,9 @@ TEST(ServiceExecutableTest, WarnsWhenListeningBeyondLoopback) {
 }
 
 TEST(ServiceExecutableTest, HelpAndFaultsEndAtOnce) {
-  skelmar::testing::TempDir dir;
+  testlib::TempDir dir;
   std::string broken = (dir / "broken.json").string();
-  skelmar::testing::writeFile(broken, "{not json");
+  testlib::writeFile(broken, "{not json");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -102,4 +103,4 @@ TEST(ServiceExecutableTest, HelpAndFaultsEndAtOnce) {
 }
 
 }  // namespace
-}  // namespace skelmar::service::testing
+}  // namespace skelmar::service

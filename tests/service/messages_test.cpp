@@ -3,10 +3,11 @@
 
 #include <vector>
 
-#include "service_fixture.h"
-#include "support/temp_dir.h"
+#include "testlib/service_fixture.h"
+#include "testlib/temp_dir.h"
 
-namespace skelmar::service::testing {
+namespace skelmar::service {
+using namespace skelmar::testlib;
 namespace {
 
 class ServiceMessagesTest : public ServiceTest {
@@ -161,4 +162,4 @@ TEST_F(ServiceMessagesTest, DeletedMessageIsGone) {
 }
 
 }  // namespace
-}  // namespace skelmar::service::testing
+}  // namespace skelmar::service

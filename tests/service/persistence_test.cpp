@@ -9,14 +9,15 @@
 
 #include "service/service.h"
 #include "service/sqlite_database.h"
-#include "service_fixture.h"
-#include "support/temp_dir.h"
+#include "testlib/service_fixture.h"
+#include "testlib/temp_dir.h"
 
-namespace skelmar::service::testing {
+namespace skelmar::service {
+using namespace skelmar::testlib;
 namespace {
 
-using skelmar::testing::readFile;
-using skelmar::testing::writeFile;
+using testlib::readFile;
+using testlib::writeFile;
 
 class ServicePersistenceTest : public ServiceTest {
  protected:
@@ -224,4 +225,4 @@ TEST_F(ServicePersistenceTest, AttachmentFromTheFileIsServed) {
 }
 
 }  // namespace
-}  // namespace skelmar::service::testing
+}  // namespace skelmar::service

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "json/document.h"
-#include "service/service_process.h"
 #include "service/webhook_template.h"
-#include "service_fixture.h"
+#include "testlib/service_fixture.h"
+#include "testlib/service_process.h"
 
-namespace skelmar::service::testing {
+namespace skelmar::service {
+using namespace skelmar::testlib;
 namespace {
 
 using namespace std::chrono_literals;
@@ -167,4 +168,4 @@ TEST(ServiceAmplificationTest, WebhookTemplateCannotBlowUpTheService) {
 }
 
 }  // namespace
-}  // namespace skelmar::service::testing
+}  // namespace skelmar::service

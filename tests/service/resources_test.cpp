@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <set>
 
-#include "service_fixture.h"
-#include "support/temp_dir.h"
+#include "testlib/service_fixture.h"
+#include "testlib/temp_dir.h"
 
-namespace skelmar::service::testing {
+namespace skelmar::service {
+using namespace skelmar::testlib;
 namespace {
 
 using ServiceResourcesTest = ServiceTest;
@@ -192,4 +193,4 @@ TEST_F(ServiceResourcesTest, PathSegmentsArePercentDecoded) {
 }
 
 }  // namespace
-}  // namespace skelmar::service::testing
+}  // namespace skelmar::service

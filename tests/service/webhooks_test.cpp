@@ -3,9 +3,10 @@
 
 #include "json/document.h"
 #include "service/webhook_template.h"
-#include "service_fixture.h"
+#include "testlib/service_fixture.h"
 
-namespace skelmar::service::testing {
+namespace skelmar::service {
+using namespace skelmar::testlib;
 namespace {
 
 using ServiceWebhooksTest = ServiceTest;
@@ -138,4 +139,4 @@ TEST(ServiceWebhookTemplateTest, RendersPathsAndLiterals) {
 }
 
 }  // namespace
-}  // namespace skelmar::service::testing
+}  // namespace skelmar::service
