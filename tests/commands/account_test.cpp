@@ -5,12 +5,8 @@ namespace skelmar {
 using namespace skelmar::testlib;
 namespace {
 
-std::string separator() {
-  std::string line;
-  for (int i = 0; i < 38; ++i)
-    line += "\u2500";
-  return line + "\n";
-}
+// The rule under a view's heading, as the terminal shows it.
+const std::string kRule = "──────────────────────────────────────\n";
 
 std::string configText(const std::string& key, const std::string& url) {
   return "{\n  \"api_key\": \"" + key + "\",\n  \"base_url\": \"" + url + "\"\n}";
@@ -108,7 +104,7 @@ TEST_F(AccountCommands, ConfigShowsPathUrlAndAMaskedKey) {
     config.APIKey = c.key;
     Run r = run({"config"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Current Configuration:\n" + separator() +
+    EXPECT_EQ(r.out, "Current Configuration:\n" + kRule +
                          "  Config Path:  " + (home / ".skelmar" / "config.json").string() +
                          "\n  API URL:      https://user:***@example.com/api\n" +
                          "  API Key:      " + c.shown + "\n")
@@ -126,15 +122,15 @@ TEST_F(AccountCommands, ProfileShowsTheAccountOrTheFailure) {
       {200,
        R"({"username":"ada","email":"ada@example.com","email_verified":true,"subscription_status":"pro"})",
        0,
-       "Profile Information:\n" + separator() +
+       "Profile Information:\n" + kRule +
            "  Username:          ada\n  Email:             ada@example.com\n"
            "  Email Verified:    true\n  Subscription:      pro\n"},
       {200, R"({"subscription_status":5})", 0,
-       "Profile Information:\n" + separator() +
+       "Profile Information:\n" + kRule +
            "  Username:          <nil>\n  Email:             <nil>\n"
            "  Email Verified:    <nil>\n  Subscription:      Free\n"},
       {200, "null", 0,
-       "Profile Information:\n" + separator() +
+       "Profile Information:\n" + kRule +
            "  Username:          <nil>\n  Email:             <nil>\n"
            "  Email Verified:    <nil>\n  Subscription:      Free\n"},
       {500, R"({"error":"boom"})", 1, "Error: API error (500): boom\n"},

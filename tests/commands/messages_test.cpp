@@ -5,12 +5,8 @@ namespace skelmar {
 using namespace skelmar::testlib;
 namespace {
 
-std::string separator() {
-  std::string line;
-  for (int i = 0; i < 38; ++i)
-    line += "\u2500";
-  return line + "\n";
-}
+// The rule under a view's heading, as the terminal shows it.
+const std::string kRule = "──────────────────────────────────────\n";
 
 using MessagesCommands = CommandTest;
 
@@ -44,6 +40,12 @@ TEST_F(MessagesCommands, ListSendsItsFiltersAsOneQueryEach) {
   EXPECT_TRUE(bad.err.starts_with(
       "Error: invalid argument \"5x\" for \"--limit\" flag: parsing \"5x\": invalid syntax\n"))
       << bad.err;
+  Run huge = run({"messages", "list", "--limit=-0x8000000000000001"});
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_TRUE(
+      huge.err.starts_with("Error: invalid argument \"-0x8000000000000001\" for \"--limit\" "
+                           "flag: parsing \"-0x8000000000000001\": value out of range\n"))
+      << huge.err;
 }
 
 TEST_F(MessagesCommands, GetShowsAnAttachmentLineOnlyForAnAttachmentObject) {
@@ -65,7 +67,7 @@ TEST_F(MessagesCommands, GetShowsAnAttachmentLineOnlyForAnAttachmentObject) {
     transport().answer("GET", "/v1/messages/m1", 200, c.reply);
     Run r = run({"messages", "get", "m1"});
     EXPECT_EQ(r.status, 0) << c.reply;
-    EXPECT_EQ(r.out, "Message Details:\n" + separator() + fields + c.attachmentLine) << c.reply;
+    EXPECT_EQ(r.out, "Message Details:\n" + kRule + fields + c.attachmentLine) << c.reply;
     transport().verify();
   }
   transport().answer("GET", "/v1/messages/m1", 200, "[]");

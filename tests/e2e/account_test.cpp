@@ -156,10 +156,8 @@ TEST_F(CliTest, ProfileShowsTheAccount) {
     server->on("/v1/auth/profile", Reply{200, {}, c.reply});
     RunResult r = run({"profile"});
     EXPECT_EQ(r.status, 0) << c.reply;
-    std::string separator;
-    for (int i = 0; i < 38; ++i)
-      separator += "\u2500";
-    EXPECT_EQ(r.out, "Profile Information:\n" + separator + "\n" + c.shown) << c.reply;
+    EXPECT_EQ(r.out, "Profile Information:\n──────────────────────────────────────\n" + c.shown)
+        << c.reply;
   }
 }
 
@@ -186,29 +184,17 @@ TEST_F(CliTest, ProfileFailuresFollowTheOutcomeRules) {
   EXPECT_EQ(server->requests().size(), 3u);
 }
 
+// The masking rules run in-process (tests/commands/); here the view of a stored file, also
+// after an unknown subcommand of config, which runs config itself.
 TEST_F(CliTest, ConfigShowsPathUrlAndAMaskedKey) {
-  std::string separator;
-  for (int i = 0; i < 38; ++i)
-    separator += "\u2500";
-  struct Case {
-    std::string key, shown;
-  } cases[] = {
-      {"", "(not set)"},
-      {"abcdefgh", "********"},
-      {"abcdefghijk", "********"},
-      {"abcdefghijkl", "abcdefgh...ijkl"},
-      {"0123456789abcdef0123456789abcdef01234567", "01234567...4567"},
-  };
-  for (const Case& c : cases) {
-    writeConfig(c.key, "https://example.com/api");
-    for (auto args : {std::vector<std::string>{"config"}, {"config", "sett", "a", "b"}}) {
-      RunResult r = run(args);
-      EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(r.out, "Current Configuration:\n" + separator + "\n  Config Path:  " +
-                           configFile().string() + "\n  API URL:      https://example.com/api\n" +
-                           "  API Key:      " + c.shown + "\n")
-          << c.key;
-    }
+  writeConfig("0123456789abcdef0123456789abcdef01234567", "https://example.com/api");
+  for (auto args : {std::vector<std::string>{"config"}, {"config", "sett", "a", "b"}}) {
+    RunResult r = run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "Current Configuration:\n──────────────────────────────────────\n  Config Path:  " +
+                  configFile().string() + "\n  API URL:      https://example.com/api\n" +
+                  "  API Key:      01234567...4567\n");
   }
 }
 

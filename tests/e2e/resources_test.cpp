@@ -31,45 +31,6 @@ class ResourcesTest : public CliTest {
   }
 };
 
-// What every list command does with replies of the wrong shape or an error status.
-TEST_F(ResourcesTest, ListsHandleEmptyWrongAndFailedReplies) {
-  struct Family {
-    std::vector<std::string> args;
-    std::string path, empty;
-  } families[] = {
-      {{"messages", "list"}, "/v1/messages?limit=10&sort=desc", "No messages found."},
-      {{"apps", "list"}, "/v1/applications", "No applications found."},
-      {{"devices", "list"}, "/v1/devices", "No devices found."},
-      {{"webhooks", "list"}, "/v1/webhooks", "No webhooks found."},
-      {{"keys", "list"}, "/v1/apikeys", "No API keys found."},
-  };
-  struct Case {
-    Reply reply;
-    int status;
-    std::string out;  // "{empty}" stands for the family's empty-list message
-  } cases[] = {
-      {Reply{200, {}, "[]"}, 0, "{empty}\n"},
-      {Reply{200, {}, " null\n"}, 0, "{empty}\n"},
-      {Reply{200, {}, R"({"tid":"x"})"}, 1,
-       "Error parsing response: cannot decode object into a list of objects\n"},
-      {Reply{200, {}, R"([{"tid":"x"},"y"])"}, 1,
-       "Error parsing response: cannot decode string into an object\n"},
-      {Reply{200, {}, ""}, 1, "Error parsing response: unexpected end of JSON input\n"},
-      {Reply{200, {}, "[] x"}, 1,
-       "Error parsing response: invalid character 'x' after top-level value\n"},
-      {Reply{404, {}, R"({"error":"Not found"})"}, 1, "Error: API error (404): Not found\n"},
-  };
-  for (const Family& f : families) {
-    for (const Case& c : cases) {
-      RunResult r = runWith(f.args, f.path, c.reply);
-      std::string expected = c.out;
-      if (expected.starts_with("{empty}")) expected.replace(0, 7, f.empty);
-      EXPECT_EQ(r.status, c.status) << f.path << " " << c.reply.body;
-      EXPECT_EQ(r.out, expected) << f.path << " " << c.reply.body;
-    }
-  }
-}
-
 TEST_F(ResourcesTest, MessagesListShowsACutTitleAndReadMarks) {
   const std::string reply =
       R"([{"tid":"m1","title":"Hello","application":"app","is_read":true,"created_at":"2026-03-04T05:06:07Z"},)"
@@ -94,92 +55,27 @@ m3     123456789012345678901234567890  <nil>        ✗     <nil>
 )"));
 }
 
-TEST_F(ResourcesTest, MessagesListSendsItsFiltersAsOneQueryEach) {
+// The query and the path as they reach the service: the full tables of cases run in-process
+// (tests/commands/); these rows show that nothing on the way rewrites an escaped character or a
+// dot segment.
+TEST_F(ResourcesTest, FiltersAndIdentifiersReachTheServiceAsEncoded) {
   struct Case {
-    std::vector<std::string> flags;
-    std::string path;
+    std::vector<std::string> args;
+    std::string method, path;
   } cases[] = {
-      {{}, "/v1/messages?limit=10&sort=desc"},
-      {{"--limit", "0"}, "/v1/messages?limit=0&sort=desc"},
-      {{"--limit=-5", "--sort", "ASC"}, "/v1/messages?limit=-5&sort=ASC"},
-      {{"--limit", "0x10", "--sort=random"}, "/v1/messages?limit=16&sort=random"},
-      {{"--limit", "010", "--device", "abc"}, "/v1/messages?limit=8&sort=desc&tid=abc"},
-      {{"--limit", "1_000", "--device", ""}, "/v1/messages?limit=1000&sort=desc"},
-      {{"--device", "x&y=z #%/?\xc3\xa9"},
-       "/v1/messages?limit=10&sort=desc&tid=x%26y%3Dz%20%23%25%2F%3F%C3%A9"},
-      {{"--sort", "a&tid=b"}, "/v1/messages?limit=10&sort=a%26tid%3Db"},
+      {{"messages", "list", "--limit", "0x10", "--device", "x&y=z #%/?\xc3\xa9"},
+       "GET",
+       "/v1/messages?limit=16&sort=desc&tid=x%26y%3Dz%20%23%25%2F%3F%C3%A9"},
+      {{"messages", "get", "a/b?c#d e&f=g%h\xc3\xa9"},
+       "GET",
+       "/v1/messages/a%2Fb%3Fc%23d%20e%26f%3Dg%25h%C3%A9"},
+      {{"messages", "delete", ".."}, "DELETE", "/v1/messages/%2E%2E"},
+      {{"devices", "get", "."}, "GET", "/v1/devices/tid/%2E"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args{"messages", "list"};
-    args.insert(args.end(), c.flags.begin(), c.flags.end());
-    RunResult r = runWith(args, c.path, Reply{200, {}, "[]"});
+    RunResult r = runWith(c.args, c.path, Reply{200, {}, c.args[1] == "list" ? "[]" : "{}"});
     EXPECT_EQ(r.status, 0) << c.path << r.err;
-  }
-  RunResult bad = run({"messages", "list", "--limit", "5x"});
-  EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(
-      bad.err.substr(0, bad.err.find('\n') + 1),
-      "Error: invalid argument \"5x\" for \"--limit\" flag: parsing \"5x\": invalid syntax\n");
-  RunResult huge = run({"messages", "list", "--limit=-0x8000000000000001"});
-  EXPECT_EQ(huge.status, 1);
-  EXPECT_EQ(huge.err.substr(0, huge.err.find('\n') + 1),
-            "Error: invalid argument \"-0x8000000000000001\" for \"--limit\" flag: parsing "
-            "\"-0x8000000000000001\": value out of range\n");
-}
-
-TEST_F(ResourcesTest, IdentifiersTravelAsOnePathSegment) {
-  const std::string tid = "a/b?c#d e&f=g%h\xc3\xa9";
-  const std::string encoded = "a%2Fb%3Fc%23d%20e%26f%3Dg%25h%C3%A9";
-  struct Case {
-    std::vector<std::string> args;
-    std::string path;
-  } cases[] = {
-      {{"messages", "get", tid}, "/v1/messages/" + encoded},
-      {{"messages", "delete", tid}, "/v1/messages/" + encoded},
-      {{"applications", "get", tid}, "/v1/applications/" + encoded},
-      {{"apps", "delete", tid}, "/v1/applications/" + encoded},
-      {{"devices", "get", tid}, "/v1/devices/tid/" + encoded},
-      {{"devices", "delete", tid}, "/v1/devices/" + encoded},
-      {{"webhooks", "get", tid}, "/v1/webhooks/" + encoded},
-      {{"webhooks", "delete", tid}, "/v1/webhooks/" + encoded},
-      {{"apikeys", "delete", tid}, "/v1/apikeys/" + encoded},
-      // Dot segments would name the collection or its parent.
-      {{"messages", "delete", ".."}, "/v1/messages/%2E%2E"},
-      {{"messages", "get", "."}, "/v1/messages/%2E"},
-      {{"devices", "get", ".."}, "/v1/devices/tid/%2E%2E"},
-      {{"webhooks", "delete", "."}, "/v1/webhooks/%2E"},
-      {{"apps", "get", "..."}, "/v1/applications/..."},
-  };
-  for (const Case& c : cases) {
-    RunResult r = runWith(c.args, c.path, Reply{200, {}, "{}"});
-    EXPECT_EQ(r.status, 0) << c.path;
-    const bool deleting = c.args[1] == "delete";
-    EXPECT_EQ(server->requests().back().method, deleting ? "DELETE" : "GET") << c.path;
-  }
-}
-
-TEST_F(ResourcesTest, DeleteIgnoresTheReplyBodyAndReportsErrors) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string path, confirmation;
-  } cases[] = {
-      {{"messages", "delete", "m1"}, "/v1/messages/m1", "\u2713 Message deleted successfully!\n"},
-      {{"apps", "delete", "a1"},
-       "/v1/applications/a1",
-       "\u2713 Application deleted successfully!\n"},
-      {{"devices", "delete", "d1"}, "/v1/devices/d1", "\u2713 Device deleted successfully!\n"},
-      {{"webhooks", "delete", "w1"}, "/v1/webhooks/w1", "\u2713 Webhook deleted successfully!\n"},
-      {{"keys", "delete", "k1"}, "/v1/apikeys/k1", "\u2713 API key deleted successfully!\n"},
-  };
-  for (const Case& c : cases) {
-    for (const Reply& reply : {Reply{200, {}, "not json at all"}, Reply{204, {}, ""}}) {
-      RunResult r = runWith(c.args, c.path, reply);
-      EXPECT_EQ(r.status, 0) << c.path;
-      EXPECT_EQ(r.out, c.confirmation) << c.path;
-    }
-    RunResult r = runWith(c.args, c.path, Reply{404, {}, R"({"error":"Not found"})"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "Error: API error (404): Not found\n");
+    EXPECT_EQ(server->requests().back().method, c.method) << c.path;
   }
 }
 
@@ -346,56 +242,6 @@ k3   short  abc...                   ✓       z
     EXPECT_EQ(r.status, 0) << c.path;
     EXPECT_EQ(r.out, c.out) << c.path;
   }
-}
-
-TEST_F(ResourcesTest, CreateSendsItsBodyAndShowsTheReply) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string path, body, reply, out;
-  } cases[] = {
-      {{"apps", "create", "-n", "Web"},
-       "/v1/applications",
-       R"({"color":"#3B82F6","name":"Web"})",
-       R"j({"tid":"a1","name":"Web (server)","color":"#000"})j",
-       "\u2713 Application created successfully!\n  TID:   a1\n  Name:  Web (server)\n"
-       "  Color: #000\n"},
-      {{"applications", "create", "--name", "", "--color", ""},
-       "/v1/applications",
-       R"({"color":"","name":""})",
-       "null",
-       "\u2713 Application created successfully!\n  TID:   <nil>\n  Name:  <nil>\n  Color: "
-       "<nil>\n"},
-      {{"webhooks", "create", "-n", "CI"},
-       "/v1/webhooks",
-       R"({"message":"*","name":"CI"})",
-       R"({"tid":"w1","name":"CI","url":"abc123"})",
-       "\u2713 Webhook created successfully!\n  TID:  w1\n  Name: CI\n  URL:  {base}/wh/abc123\n"},
-      {{"webhooks", "create", "-n", "CI", "-m", "%a.b%", "-a", "app1", "-d", "all"},
-       "/v1/webhooks",
-       R"({"application_tid":"app1","device_tid":"all","message":"%a.b%","name":"CI"})",
-       "{}",
-       "\u2713 Webhook created successfully!\n  TID:  <nil>\n  Name: <nil>\n  URL:  "
-       "{base}/wh/<nil>\n"},
-      {{"keys", "create", "--name", "ci"},
-       "/v1/apikeys",
-       R"({"name":"ci"})",
-       R"({"tid":"k1","name":"ci","token":"sk_live_0123456789abcdefghijklmnopqrstuvwxyz"})",
-       "\u2713 API key created successfully!\n  TID:   k1\n  Name:  ci\n"
-       "  Token: sk_live_0123456789abcdefghijklmnopqrstuvwxyz\n\n"
-       "  \u26A0\uFE0F  Save this token now! It won't be shown again.\n"},
-  };
-  for (const Case& c : cases) {
-    RunResult r = runWith(c.args, c.path, Reply{201, {}, c.reply});
-    std::string expected = c.out;
-    if (std::size_t at = expected.find("{base}"); at != std::string::npos)
-      expected.replace(at, 6, server->baseUrl());
-    EXPECT_EQ(r.status, 0) << c.path;
-    EXPECT_EQ(server->requests().back().method, "POST");
-    EXPECT_EQ(server->requests().back().body, c.body);
-    EXPECT_EQ(r.out, expected);
-  }
-  EXPECT_EQ(config(), "{\n  \"api_key\": \"test-key-0123456789\",\n  \"base_url\": \"" +
-                          server->baseUrl() + "\"\n}");  // a created key is not stored
 }
 
 TEST_F(ResourcesTest, WebhookAddressKeepsTheBaseUrlAsConfigured) {

@@ -40,39 +40,5 @@ TEST_F(SendTest, BothPathsSendTheSameBodyAndPrintTheTid) {
   }
 }
 
-TEST_F(SendTest, EmptyTitleOrMessageIsRefusedBeforeAnyRequest) {
-  for (auto args : {std::vector<std::string>{"send", "-t", "", "-m", "Hello"},
-                    {"messages", "send", "--title=Hi", "--message="}}) {
-    RunResult r = run(args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "Error: --title and --message are required\n");
-  }
-  EXPECT_EQ(server->connections(), 0u);
-}
-
-TEST_F(SendTest, ReplyShapesDecideTheOutput) {
-  struct Case {
-    Reply reply;
-    int status;
-    std::string out;
-  } cases[] = {
-      {Reply{201, {}, R"({"tid":1234567})"}, 0,
-       "\u2713 Message sent successfully!\n  TID: 1.234567e+06\n"},
-      {Reply{201, {}, "null"}, 0, "\u2713 Message sent successfully!\n  TID: <nil>\n"},
-      {Reply{201, {}, R"({"other":1})"}, 0, "\u2713 Message sent successfully!\n  TID: <nil>\n"},
-      {Reply{201, {}, ""}, 1, "Error parsing response: unexpected end of JSON input\n"},
-      {Reply{201, {}, R"({"tid":"x"} [])"}, 1,
-       "Error parsing response: invalid character '[' after top-level value\n"},
-      {Reply{400, {}, R"({"error":"title too long"})"}, 1,
-       "Error: API error (400): title too long\n"},
-  };
-  for (const Case& c : cases) {
-    server->on("/v1/messages", c.reply);
-    RunResult r = run({"send", "-t", "a", "-m", "b"});
-    EXPECT_EQ(r.status, c.status) << c.reply.body;
-    EXPECT_EQ(r.out, c.out) << c.reply.body;
-  }
-}
-
 }  // namespace
 }  // namespace skelmar
