@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace skelmar {
@@ -47,6 +47,25 @@ std::set<std::string> reachable(const Layers& layers, const std::string& folder)
   return seen;
 }
 
+// The file named by a line `#include "name"` (blanks allowed around the `#`), or "".
+std::string quotedInclude(std::string_view line) {
+  auto skipBlanks = [&line] {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+      line.remove_prefix(1);
+  };
+  skipBlanks();
+  if (!line.starts_with('#')) return "";
+  line.remove_prefix(1);
+  skipBlanks();
+  if (!line.starts_with("include")) return "";
+  line.remove_prefix(7);
+  skipBlanks();
+  if (!line.starts_with('"')) return "";
+  line.remove_prefix(1);
+  const auto end = line.find('"');
+  return end == std::string_view::npos ? "" : std::string(line.substr(0, end));
+}
+
 // The includes of one file (`path` relative to src/) that break the layers, one line each.
 std::vector<std::string> strayIncludes(const Layers& layers, const std::string& path,
                                        const std::string& text) {
@@ -58,13 +77,11 @@ std::vector<std::string> strayIncludes(const Layers& layers, const std::string& 
     return faults;
   }
   const std::set<std::string> allowed = top ? std::set<std::string>{} : reachable(layers, folder);
-  static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
-    std::smatch match;
-    if (!std::regex_search(line, match, kInclude)) continue;
-    const std::string included = match[1];
+    const std::string included = quotedInclude(line);
+    if (included.empty()) continue;
     const auto slash = included.find('/');
     if (slash == std::string::npos) continue;  // a file of the same folder
     const std::string target = included.substr(0, slash);
