@@ -6,6 +6,7 @@
 #include "api/url.h"
 #include "commands/outcome.h"
 #include "render/detail_view.h"
+#include "render/json_text.h"
 #include "render/status_mark.h"
 #include "render/table.h"
 #include "render/truncate.h"

@@ -74,10 +74,12 @@ TEST_F(MemoryTest, ABigNestedListInAShownColumnPrintsWithinTheLimit) {
 TEST_F(MemoryTest, RunningOutOfMemoryEndsWithAnErrorLine) {
   // 20 MB of one-digit numbers: the reply fits, the values it decodes into (16 bytes for every
   // two bytes of text) do not.
-  // A list prints a list it shows as it reads it, but an object in it is decoded whole.
   const std::string numbers = listOf(10'000'000, "1");
   server->on("/v1/messages/big", Reply{200, {}, R"({"title":)" + numbers + "}"});
-  server->on("/v1/messages", Reply{200, {}, R"([{"tid":"m1","title":[{"n":)" + numbers + "}]}]"});
+  // A list prints from its text, but the cell it makes is held whole: 36 MB of empty objects
+  // print as 72 MB ("map[] " for each "{},").
+  server->on("/v1/messages",
+             Reply{200, {}, R"([{"tid":"m1","application":)" + listOf(12'000'000, "{}") + "}]"});
   server->on("/v1/messages/small", Reply{200, {}, R"({"tid":"m1"})"});
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"messages", "get", "big"}, {"messages", "list"}}) {
