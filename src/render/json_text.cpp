@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -318,7 +319,7 @@ class Printer {
   const std::size_t end_;        // the size `out_` may grow to
   std::vector<Frame> frames_;    // the open lists and objects, innermost last
   std::vector<Offset> records_;  // where the keys of the open objects' members begin
-  std::vector<Span> spans_;      // sorted by start
+  std::deque<Span> spans_;       // sorted by start; in slices, never copied whole as it grows
   bool indexed_ = false;
   std::string scratch_[2];  // decoded strings: a value or a key, and a key compared with it
 };
