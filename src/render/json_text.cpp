@@ -79,7 +79,9 @@ class Printer {
         end_(limit > out.max_size() - out.size() ? out.max_size() : out.size() + limit) {}
 
   void run() {
-    value(skipSpace(base_));
+    const char* root = skipSpace(base_);
+    if (root == textEnd_) return;  // no value: nothing to print
+    value(root);
     while (!frames_.empty() && !full()) {
       Frame& top = frames_.back();
       if (top.object) {

@@ -118,6 +118,12 @@ TEST(RenderValueText, PrintsFromJsonTextAsFromItsValues) {
       EXPECT_EQ(out, "v=" + whole.substr(0, limit)) << text << " limit " << limit;
     }
   }
+  // A text without a value prints nothing.
+  for (const std::string_view none : {"", " \n"}) {
+    std::string out = "v=";
+    appendJsonValueText(out, none);
+    EXPECT_EQ(out, "v=");
+  }
 }
 
 TEST(RenderValueText, PrintsBigObjectsFromJsonTextAsFromTheirValues) {
