@@ -6,6 +6,7 @@
 #include "api/url.h"
 #include "commands/outcome.h"
 #include "render/detail_view.h"
+#include "render/json_text.h"
 #include "render/status_mark.h"
 #include "render/table.h"
 #include "render/truncate.h"
@@ -29,9 +30,11 @@ std::string_view cellText(std::string& text, const Column& column, json::Value e
   const auto appendValue = [&](std::string& out, std::size_t limit) {
     if (value.isList() || value.isObject()) {
       // Most values print in about the length of their JSON text: room for that at once spares
-      // a long one the copies of a growing string.
+      // a long one the copies of a growing string. A little more leaves room for an object's
+      // "map[" where its text has "{", so that a few bytes more than the text do not double it.
       const std::string_view json = entries.memberText(column.member);
-      out.reserve(out.size() + std::min(json.size(), limit) + column.suffix.size());
+      const std::size_t room = std::min(json.size() + json.size() / 16 + 16, limit);
+      out.reserve(out.size() + room + column.suffix.size());
       render::appendJsonValueText(out, json, limit);
     } else {
       render::appendValueText(out, value);

@@ -9,6 +9,7 @@ namespace skelmar::render {
 namespace {
 
 constexpr std::size_t kPadding = 2;
+constexpr std::size_t kLongRun = 1 << 16;
 constexpr char kEscape = '\xFF';
 
 // The bytes that end a cell or begin an escaped run.
@@ -103,9 +104,9 @@ void ColumnLayout::write(std::string_view piece, std::string& out, char ending) 
     if (tabEnded_) {
       const std::size_t column = column_++;
       if (column == writing_.size()) writing_.push_back(widths_[nextBlock_++]);
-      out.append(writing_[column] - tabEndedWidth_, ' ');
+      pad(out, writing_[column] - tabEndedWidth_);
     }
-    out += text;
+    append(out, text);
     tabEnded_ = end == '\t' || end == '\v';
     if (tabEnded_) {
       tabEndedWidth_ = width;
@@ -115,6 +116,27 @@ void ColumnLayout::write(std::string_view piece, std::string& out, char ending) 
       column_ = 0;
     }
   });
+}
+
+void ColumnLayout::append(std::string& out, std::string_view text) {
+  if (!sink_ || text.size() < kLongRun) {
+    out += text;
+    return;
+  }
+  sink_(out);
+  out.clear();
+  sink_(text);
+}
+
+void ColumnLayout::pad(std::string& out, std::size_t spaces) {
+  if (sink_ && spaces >= kLongRun) {
+    sink_(out);
+    out.clear();
+    const std::string slice(kLongRun, ' ');
+    for (; spaces >= kLongRun; spaces -= kLongRun)
+      sink_(slice);
+  }
+  out.append(spaces, ' ');
 }
 
 void ColumnLayout::reset() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace skelmar::render {
@@ -34,6 +36,10 @@ class ColumnLayout {
   void endMeasure();
   // Appends the piece, aligned, to `out`.
   void write(std::string_view piece, std::string& out, char ending = '\0');
+  // From now on write() hands a long run of text (a cell, or the padding after one, of 64 KiB
+  // and more) to `sink` instead of appending it: first what `out` holds, which is then cleared,
+  // then the run (padding in slices of 64 KiB), so that neither is ever held whole.
+  void writeLongRunsTo(std::function<void(std::string_view)> sink) { sink_ = std::move(sink); }
   // Forgets everything, ready for another text.
   void reset();
 
@@ -47,6 +53,8 @@ class ColumnLayout {
   static void cut(std::string_view piece, char ending, OnCell onCell);
   void takeColumn();
   void closeBlocks(std::size_t keep);
+  void append(std::string& out, std::string_view text);
+  void pad(std::string& out, std::size_t spaces);
 
   std::vector<std::size_t> widths_;   // the width of every block, in the order the blocks begin
   std::vector<OpenBlock> measuring_;  // the open blocks of the first pass, one per column
@@ -55,6 +63,7 @@ class ColumnLayout {
   std::size_t column_ = 0;            // the column of the next cell in the current line
   bool tabEnded_ = false;             // the last cell seen was ended by a tab
   std::size_t tabEndedWidth_ = 0;     // and had this width
+  std::function<void(std::string_view)> sink_;  // for long runs of output; none: all to `out`
 };
 
 }  // namespace skelmar::render

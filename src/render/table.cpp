@@ -36,6 +36,7 @@ Table::Table(platform::Output& out, std::span<const std::string_view> titles) : 
   }
   header_ += '\n';
   layout_.measure(header_);
+  layout_.writeLongRunsTo([this](std::string_view text) { send(text); });
 }
 
 // Each cell goes to the layout on its own, with the separator that follows it, so that no row is
@@ -53,23 +54,21 @@ void Table::endMeasure() {
 
 void Table::write(std::span<const std::string_view> cells) {
   if (cells.empty()) layout_.write({}, pending_, '\n');
+  // A huge cell, and the spaces that pad one, go out directly (see the constructor).
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    const std::string_view cell = cells[i];
-    if (cell.size() > kWriteChunk) {
-      // A huge cell gets room of its own, with a little more for the spaces after it, so that
-      // the output is not copied to ever larger buffers.
-      emit();
-      pending_.reserve(cell.size() + kWriteChunk);
-    }
-    layout_.write(cell, pending_, i + 1 < cells.size() ? '\t' : '\n');
+    layout_.write(cells[i], pending_, i + 1 < cells.size() ? '\t' : '\n');
     if (pending_.size() >= kWriteChunk) emit();
   }
 }
 
 // Writes in slices, so that whatever buffers the output needs no room for a huge cell.
+void Table::send(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); at += kWriteChunk)
+    out_.write(text.substr(at, kWriteChunk));
+}
+
 void Table::emit() {
-  for (std::size_t at = 0; at < pending_.size(); at += kWriteChunk)
-    out_.write(std::string_view(pending_).substr(at, kWriteChunk));
+  send(pending_);
   if (pending_.capacity() > 4 * kWriteChunk) {
     std::string().swap(pending_);
   } else {

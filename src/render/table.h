@@ -17,6 +17,8 @@ class Table {
   // The titles (ASCII letters in upper case) separated by tabs, then the underline row: for
   // each title as many U+2500 as it has characters, separated by tabs.
   Table(platform::Output& out, std::span<const std::string_view> titles);
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
 
   // A row: the cells separated by tabs and ending with a line break. Cells are taken as given: a
   // tab or a line break inside one ends a cell or a line there.
@@ -29,6 +31,7 @@ class Table {
 
  private:
   void emit();
+  void send(std::string_view text);
 
   platform::Output& out_;
   ColumnLayout layout_;

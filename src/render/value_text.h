@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,12 +15,5 @@ std::string valueText(json::Value v);
 
 // Appends valueText(v) to `out`.
 void appendValueText(std::string& out, json::Value v);
-
-// Appends valueText of the value that the JSON text holds (a text checked before, one value with
-// white space around it allowed). Lists are printed while they are scanned and each object
-// while it is decoded alone, so that a long list takes no memory beyond its text. Of what it
-// prints, no more than the first `limit` bytes are appended.
-void appendJsonValueText(std::string& out, std::string_view text,
-                         std::size_t limit = std::string::npos);
 
 }  // namespace skelmar::render

@@ -1,6 +1,8 @@
 // The real program under a limit on its address space: a long list of small entries prints in
 // little memory, and running out of memory while decoding or printing ends the run with an error
 // line and status 1 instead of an abort.
+#include <cstdio>
+
 #include "testlib/cli_fixture.h"
 
 namespace skelmar {
@@ -72,13 +74,46 @@ TEST_F(MemoryTest, ABigNestedListInAShownColumnPrintsWithinTheLimit) {
   EXPECT_EQ(r.out.substr(r.out.size() - row.size()), row);
 }
 
+TEST_F(MemoryTest, ABigNestedObjectInAShownColumnPrintsWithinTheLimit) {
+  // 23 MB of reply, nearly all of it in one object in a whole column: a member holding 10 MB of
+  // one-digit numbers and one holding a million members in no order. Decoded into values, it
+  // once took 340 MiB; the limit leaves the run about 4 times the reply.
+  constexpr int kMembers = 1'000'000;  // the keys: k0000000 to k0999999, taken 7919 apart
+  std::string members = "{", printedMembers = "map[";
+  char key[16];
+  for (int i = 0; i < kMembers; ++i) {
+    const int k = static_cast<int>(static_cast<long>(i) * 7919 % kMembers);
+    std::snprintf(key, sizeof key, "k%07d", k);
+    members += (i > 0 ? ",\"" : "\"") + std::string(key) + "\":" + std::to_string(k % 10);
+    std::snprintf(key, sizeof key, "k%07d", i);
+    printedMembers += (i > 0 ? " " : "") + std::string(key) + ":" + std::to_string(i % 10);
+  }
+  const std::string object = R"({"x":"replaced","m":)" + members + R"(},"x":{"list":)" +
+                             listOf(5'000'000, "1") + R"(,"b":2,"a":1}})";
+  std::string printedList = "[1";
+  for (int i = 1; i < 5'000'000; ++i)
+    printedList += " 1";
+  printedList += ']';
+  server->on("/v1/messages",
+             Reply{200, {}, R"([{"tid":"m1","title":"t","application":)" + object + "}]"});
+  RunResult r = run({"messages", "list"}, limited);
+  ASSERT_EQ(r.status, 0) << r.err << r.out.substr(0, 200);
+  EXPECT_EQ(r.err, "");
+  const std::string row = "m1   t      map[m:" + printedMembers +
+                          "] x:map[a:1 b:2 list:" + printedList + "]]  \xE2\x9C\x97     <nil>\n";
+  ASSERT_GT(r.out.size(), row.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - row.size()), row);
+}
+
 TEST_F(MemoryTest, RunningOutOfMemoryEndsWithAnErrorLine) {
   // 20 MB of one-digit numbers: the reply fits, the values it decodes into (16 bytes for every
   // two bytes of text) do not.
-  // A list prints a list it shows as it reads it, but an object in it is decoded whole.
   const std::string numbers = listOf(10'000'000, "1");
   server->on("/v1/messages/big", Reply{200, {}, R"({"title":)" + numbers + "}"});
-  server->on("/v1/messages", Reply{200, {}, R"([{"tid":"m1","title":[{"n":)" + numbers + "}]}]"});
+  // A list prints from its text, but the cell it makes is held whole: 36 MB of empty objects
+  // print as 72 MB ("map[] " for each "{},").
+  server->on("/v1/messages",
+             Reply{200, {}, R"([{"tid":"m1","application":)" + listOf(12'000'000, "{}") + "}]"});
   server->on("/v1/messages/small", Reply{200, {}, R"({"tid":"m1"})"});
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"messages", "get", "big"}, {"messages", "list"}}) {

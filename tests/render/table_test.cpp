@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,33 @@ TEST(RenderTable, ALongTableIsWrittenWhole) {
     expected += tid + std::string(7 - tid.size(), ' ') + "t      a            ✗     c\n";
   }
   EXPECT_EQ(messageTable(rows), expected);
+}
+
+TEST(RenderTable, AHugeCellAndItsPaddingGoOutInSlicesInOrder) {
+  // A cell of 100,000 characters (200,000 bytes) pads the header rows and the other rows of its
+  // column with about as many spaces; all of it arrives in order, none of it in one piece.
+  struct Slices : platform::Output {
+    void write(std::string_view s) override {
+      text.append(s);
+      largest = std::max(largest, s.size());
+    }
+    std::string text;
+    std::size_t largest = 0;
+  } out;
+  std::string huge;
+  for (int i = 0; i < 100'000; ++i)
+    huge += "\xC3\xA9";
+  const std::vector<Row> rows = {{"m1", huge, "a", huge}, {"m2", "t", "b", "c"}};
+  printTable(out, std::vector<std::string_view>{"TID", "TITLE", "APPLICATION", "READ"},
+             [&rows](auto&& row) {
+               for (const Row& r : rows)
+                 row(std::span<const std::string_view>(r));
+             });
+  const std::string pad(100'002 - 5, ' ');
+  EXPECT_EQ(out.text, "TID  TITLE" + pad + "APPLICATION  READ\n" + "───  ─────" + pad +
+                          "───────────  ────\n" + "m1   " + huge + "  a            " + huge + "\n" +
+                          "m2   t" + std::string(100'001, ' ') + "b            c\n");
+  EXPECT_LE(out.largest, std::size_t{1} << 16);
 }
 
 }  // namespace

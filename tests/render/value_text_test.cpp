@@ -5,6 +5,7 @@
 #include <string>
 
 #include "json/document.h"
+#include "render/json_text.h"
 
 namespace skelmar::render {
 namespace {
@@ -88,6 +89,22 @@ TEST(RenderValueText, PrintsFromJsonTextAsFromItsValues) {
       R"({"b":1,"a":[2,{"d":[],"c":null}],"b":"later"})",
       R"([{"b":{"z":[1]},"a":[]}, {}, [{"\u00e9":1,"E":2}], {"k":[{}]}, 7])",
       R"([[{}],{"x":1},[{"y":[1,[2]]},3]])",
+      // Objects printed from their text: empty ones, scalars of every form, keys needing a
+      // byte-wise sort and keys that repeat (the last one printed).
+      "{}",
+      " { } ",
+      R"({ "a" : { } , "b" : [ ] })",
+      R"({"s":"tab\t\"q\" \\ \/ \b\f\n\r","u":"\u00e9\u20ac\ud83d\ude00 \ud800 x","raw":"é€😀"})",
+      "{\"bad\":\"\xff\xc3(\",\"\xff\":1}",
+      R"({"n":[0,-0,1e5,1E-7,-12.5e+3,100000,1000000,0.0001,0.00001,3.14159,1e308,5e-324]})",
+      R"({"t":true,"f":false,"z":null,"s":"","":""})",
+      R"({"b":1,"_":2,"\u00e9":5,"B":3,"a":4,"":0,"~":6,"\u007f":7,"é":8,"aa":9,"a\u0000":10})",
+      R"({"k":1,"k":2,"j":0,"k":3})",
+      R"({"k":{"x":1},"k":[1,2],"a":{"k":1,"k":{}}})",
+      R"({"\u0041":1,"A":2,"\u0041":3})",
+      R"({"b":[{"d":[{"f":1,"e":2}],"c":{"h":[],"g":"x"}}],"a":[[{"y":1,"x":[{"q":2,"p":3}]}]]})",
+      R"({"a]":"}","b[":"{","c\"":"[{\"]"})",
+      R"([{"z":1,"a":2},{"m":[{"b":1,"a":2}]},[{"d":4,"c":3}]])",
   };
   for (const std::string& text : texts) {
     const std::string whole = rendered(text);
@@ -100,6 +117,29 @@ TEST(RenderValueText, PrintsFromJsonTextAsFromItsValues) {
       appendJsonValueText(out, text, limit);
       EXPECT_EQ(out, "v=" + whole.substr(0, limit)) << text << " limit " << limit;
     }
+  }
+  // A text without a value prints nothing.
+  for (const std::string_view none : {"", " \n"}) {
+    std::string out = "v=";
+    appendJsonValueText(out, none);
+    EXPECT_EQ(out, "v=");
+  }
+}
+
+TEST(RenderValueText, PrintsBigObjectsFromJsonTextAsFromTheirValues) {
+  // Many members in no order, each key repeated, and values nested in them that are big enough
+  // for the printer to note where they end.
+  std::string members = "{", deep = "{";
+  for (int i = 0; i < 3000; ++i) {
+    const std::string key = "\"k" + std::to_string(i * 7919 % 1000) + "\"";
+    members += (i > 0 ? "," : "") + key + ":" + std::to_string(i);
+    deep += (i > 0 ? "," : "") + key + R"(:{"z":[)" + std::to_string(i) +
+            R"(,{"y":"a long enough string to be noted","x":[1,2,3]}],"a":{"b":[null,true]}})";
+  }
+  for (const std::string& text : {members + "}", deep + "}", "[" + deep + "}," + members + "}]"}) {
+    std::string out;
+    appendJsonValueText(out, text);
+    EXPECT_EQ(out, rendered(text)) << text.substr(0, 100);
   }
 }
 
@@ -115,6 +155,20 @@ TEST(RenderValueText, PrintsFromJsonTextAtTheDeepestNesting) {
   out.clear();
   appendJsonValueText(out, mixed);
   EXPECT_EQ(out, rendered(mixed));
+
+  // Objects in objects, a big value at the bottom and a member after each level's object.
+  std::string objects;
+  for (int i = 0; i < kDepth - 1; ++i)
+    objects += R"({"b":)";
+  objects += "[1";
+  for (int i = 0; i < 2000; ++i)
+    objects += ",1";
+  objects += "]";
+  for (int i = 0; i < kDepth - 1; ++i)
+    objects += R"(,"a":1})";
+  out.clear();
+  appendJsonValueText(out, objects);
+  EXPECT_EQ(out, rendered(objects));
 }
 
 }  // namespace
