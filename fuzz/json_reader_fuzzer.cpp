@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the JSON reader (parse, both reply shapes and the event reader) and
-// checks what must hold for every input; any violation aborts the run.
+// Feeds arbitrary bytes to the JSON reader (parse, both reply shapes and the event reader) and to
+// the printer that works from the text, and checks what must hold for every input; any violation
+// aborts the run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "json/list_reply.h"
 #include "json/reader.h"
 #include "json/writer.h"
+#include "render/json_text.h"
+#include "render/value_text.h"
 #include "support/utf8.h"
 
 namespace {
@@ -194,6 +197,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       objectsOnly = objectsOnly && (item.isObject() || item.isNull());
     check(list.ok() == (root.isNull() || objectsOnly), "list reply shape");
     check(object.ok() == (root.isNull() || root.isObject()), "object reply shape");
+
+    // Printed straight from the text, a value reads as its decoded form prints, and a shortened
+    // print is the start of the whole one.
+    const std::string shown = skelmar::render::valueText(root);
+    std::string fromText;
+    skelmar::render::appendJsonValueText(fromText, text);
+    check(fromText == shown, "printed from the text as from the decoded value");
+    for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{7}, shown.size() / 2}) {
+      std::string cut = "x";  // appends after what is there
+      skelmar::render::appendJsonValueText(cut, text, limit);
+      check(cut == "x" + shown.substr(0, limit), "a shortened print is the start of the whole");
+    }
   }
   if (list.ok()) {
     // Read one by one, the entries are the elements of the whole document.
