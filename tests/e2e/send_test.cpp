@@ -13,17 +13,15 @@ class SendTest : public CliTest {
   }
 };
 
+// The body as it reaches the service, from both commands; the table of flag forms and reply
+// shapes runs in-process (tests/commands/send_test.cpp).
 TEST_F(SendTest, BothPathsSendTheSameBodyAndPrintTheTid) {
   struct Case {
     std::vector<std::string> args;
     std::string body;
   } cases[] = {
-      {{"send", "-t", "Hi", "-m", "Hello"}, R"({"message":"Hello","title":"Hi"})"},
       {{"messages", "send", "--title", "Hi", "--message", "Hello"},
        R"({"message":"Hello","title":"Hi"})"},
-      {{"send", "--title=Hi", "-mHello", "extra", "words"}, R"({"message":"Hello","title":"Hi"})"},
-      {{"send", "-t", "Hi", "-m", "Hello", "-d", "all", "-a", ""},
-       R"({"device_id":"all","message":"Hello","title":"Hi"})"},
       {{"send", "-t", "<b>&", "-m", "  ", "--application", "app 1", "--device", "d/1"},
        R"({"application_id":"app 1","device_id":"d/1","message":"  ","title":"\u003cb\u003e\u0026"})"},
   };
