@@ -40,18 +40,13 @@ string(REGEX REPLACE "g\\+\\+(-[a-z0-9]+)?$" "gcc\\1" skelmar_default_c_compiler
 set(SKELMAR_WINDOWS_C_COMPILER ${skelmar_default_c_compiler} CACHE FILEPATH
     "C compiler for the libraries built for the Windows program")
 
-# The C compiler cache, when one is in use for the program, serves the libraries too.
-set(skelmar_c_launcher "${CMAKE_C_COMPILER_LAUNCHER}")
-if(NOT skelmar_c_launcher AND DEFINED ENV{CMAKE_C_COMPILER_LAUNCHER})
-  set(skelmar_c_launcher "$ENV{CMAKE_C_COMPILER_LAUNCHER}")
-endif()
-
+# A compiler cache named in CMAKE_C_COMPILER_LAUNCHER in the environment serves these builds
+# too: CMake takes it from there when it configures them.
 set(skelmar_deps ${PROJECT_BINARY_DIR}/windows-deps)
 set(skelmar_cross_args
   -DCMAKE_SYSTEM_NAME=Windows
   -DCMAKE_SYSTEM_PROCESSOR=${CMAKE_SYSTEM_PROCESSOR}
   -DCMAKE_C_COMPILER=${SKELMAR_WINDOWS_C_COMPILER}
-  -DCMAKE_C_COMPILER_LAUNCHER=${skelmar_c_launcher}
   -DCMAKE_RC_COMPILER=${CMAKE_RC_COMPILER}
   -DCMAKE_FIND_ROOT_PATH=${CMAKE_FIND_ROOT_PATH}
   -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER

@@ -18,6 +18,8 @@ add_custom_command(
 add_custom_target(skelmar_windows_runtime ALL
   DEPENDS ${PROJECT_BINARY_DIR}/src/libcurl-x64.dll)
 
+# The zip's name, which is also its top folder; the README names it.
+set(CPACK_PACKAGE_FILE_NAME skelmar-${PROJECT_VERSION}-windows-x86_64)
 # Windows' own line ends, so that every editor shows the README as written.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in
                ${SKELMAR_WINDOWS_FILES}/README.txt @ONLY NEWLINE_STYLE WIN32)
@@ -32,6 +34,5 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME skelmar)
 set(CPACK_PACKAGE_VENDOR "the skelmar developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_FILE_NAME skelmar-${PROJECT_VERSION}-windows-x86_64)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -6,7 +6,8 @@
 # interface, and the notice shown when the desktop shell (explorer.exe) started the program.
 # Last, requests through the libcurl-x64.dll in the zip: against the local service of the Linux
 # build (sign-in, profile, a send, a list, an error reply, a refused connection) and against a
-# small server of the tests whose reply comes compressed with gzip.
+# small server of the tests whose reply comes compressed with gzip, and over HTTPS with Windows'
+# own TLS against openssl's test server.
 #   tests/windows/run_under_wine.sh build/windows build/release
 # One temporary wine prefix serves every check; its first start takes several seconds and is
 # reported. Exits 1 when a check fails, 2 when wine or a build is missing.
@@ -130,14 +131,13 @@ check "desktop start shows the notice and ends with status 1" \
 check "desktop start runs no command" "" "$(cat "$tmp/out")"
 check "desktop start waits 5 seconds" "yes" "$([ "$elapsed" -ge 5000 ] && echo yes || echo "no: $elapsed ms")"
 
-# Requests, in a home of their own. A server started here prints its address (and the service
-# its first API key) once it listens.
-startServer() {  # startServer NAME PROGRAM ARGS...: the server's standard output goes to NAME.out
-  local name=$1; shift
+# Requests, in a home of their own, to servers that print their address once they listen.
+startServer() {  # startServer NAME PATTERN PROGRAM ARGS...: waits for a line matching PATTERN
+  local name=$1 pattern=$2; shift 2
   "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
   servers+=($!)
   for _ in $(seq 100); do
-    grep -q '^\(listening on \)\?http://' "$tmp/$name.out" && return 0
+    grep -q "$pattern" "$tmp/$name.out" && return 0
     sleep 0.1
   done
   echo "run_under_wine: $name did not start:" >&2
@@ -154,9 +154,8 @@ request() {
   printf '%s\n(status %s)' "$(tr -d '\r' <<<"$out")" "$status"
 }
 
-startServer service "$service" --port 0
+startServer service '^api key: ' "$service" --port 0
 serviceUrl=$(sed -n 's/^listening on //p' "$tmp/service.out")
-for _ in $(seq 50); do grep -q '^api key: ' "$tmp/service.out" && break; sleep 0.1; done
 key=$(sed -n 's/^api key: //p' "$tmp/service.out")
 inProfile "$(windowsPath "$requestHome")" config set base_url "$serviceUrl" >/dev/null
 
@@ -192,13 +191,38 @@ check "a refused connection fails the request" \
   "$(printf 'Error: request failed: Get "%s/v1/auth/profile": ...\n(status 1)' "$serviceUrl")" \
   "$(request profile | sed -E '1s/^(Error: request failed: Get "[^"]*": ).+$/\1.../')"
 
-startServer gzip "$gzipServer"
+startServer gzip '^http://' "$gzipServer"
 inProfile "$(windowsPath "$requestHome")" config set base_url "$(cat "$tmp/gzip.out")" >/dev/null
 check "a reply compressed with gzip is decoded" \
   "$(printf '%s\n' 'Profile Information:' '──────────────────────────────────────' \
      '  Username:          gzip-user-ü' '  Email:             gzip@example.com' \
      '  Email Verified:    true' '  Subscription:      Compressed' '(status 0)')" \
   "$(request profile)"
+
+# HTTPS through Windows' own TLS. openssl's test server answers a path with the file of that
+# name under its folder, here a whole HTTP reply; its certificate is its own authority.
+tls=$tmp/tls
+mkdir -p "$tls/www/v1/auth"
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 \
+  -addext subjectAltName=IP:127.0.0.1 -keyout "$tls/key.pem" -out "$tls/cert.pem" \
+  >"$tls/req.log" 2>&1 || { cat "$tls/req.log" >&2; exit 1; }
+body='{"username":"tls-user","email":"tls@example.com","email_verified":false}'
+printf 'HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: %d\r\n\r\n%s' \
+  "${#body}" "$body" >"$tls/www/v1/auth/profile"
+startServer tls '^ACCEPT ' sh -c 'cd "$1" && exec openssl s_server -accept 127.0.0.1:0 \
+  -cert ../cert.pem -key ../key.pem -HTTP' tls "$tls/www"
+tlsUrl=https://$(sed -n 's/^ACCEPT //p' "$tmp/tls.out")
+inProfile "$(windowsPath "$requestHome")" config set base_url "$tlsUrl" >/dev/null
+check "HTTPS: a certificate of no trusted authority is refused" \
+  "$(printf 'Error: request failed: Get "%s/v1/auth/profile": %s...\n(status 1)' "$tlsUrl" \
+     "the server's certificate could not be verified")" \
+  "$(request profile | sed -E '1s/(could not be verified).+$/\1.../')"
+# wine hands the variable on to the Windows program.
+check "HTTPS: the certificate named in SSL_CERT_FILE is trusted" \
+  "$(printf '%s\n' 'Profile Information:' '──────────────────────────────────────' \
+     '  Username:          tls-user' '  Email:             tls@example.com' \
+     '  Email Verified:    false' '  Subscription:      Free' '(status 0)')" \
+  "$(SSL_CERT_FILE=$(windowsPath "$tls/cert.pem") request profile)"
 
 if [ "$failures" -gt 0 ]; then
   echo "run_under_wine: $failures check(s) failed" >&2
