@@ -131,7 +131,9 @@ check "desktop start shows the notice and ends with status 1" \
 check "desktop start runs no command" "" "$(cat "$tmp/out")"
 check "desktop start waits 5 seconds" "yes" "$([ "$elapsed" -ge 5000 ] && echo yes || echo "no: $elapsed ms")"
 
-# Requests, in a home of their own, to servers that print their address once they listen.
+# Requests, in a home of their own, to servers that print their address once they listen. wine
+# hands the environment on to Windows programs: this machine's certificate settings stay out.
+unset SSL_CERT_FILE SSL_CERT_DIR
 startServer() {  # startServer NAME PATTERN PROGRAM ARGS...: waits for a line matching PATTERN
   local name=$1 pattern=$2; shift 2
   "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
@@ -155,6 +157,7 @@ request() {
 }
 
 startServer service '^api key: ' "$service" --port 0
+servicePid=${servers[-1]}
 serviceUrl=$(sed -n 's/^listening on //p' "$tmp/service.out")
 key=$(sed -n 's/^api key: //p' "$tmp/service.out")
 inProfile "$(windowsPath "$requestHome")" config set base_url "$serviceUrl" >/dev/null
@@ -185,8 +188,8 @@ check "an error reply of the service is shown with its status" \
   "$(request messages get msg_missing)"
 
 # With the service gone the transport's fault is reported after the request's method and URL.
-kill "${servers[0]}"
-wait "${servers[0]}" 2>/dev/null || true
+kill "$servicePid"
+wait "$servicePid" 2>/dev/null || true
 check "a refused connection fails the request" \
   "$(printf 'Error: request failed: Get "%s/v1/auth/profile": ...\n(status 1)' "$serviceUrl")" \
   "$(request profile | sed -E '1s/^(Error: request failed: Get "[^"]*": ).+$/\1.../')"
@@ -200,29 +203,34 @@ check "a reply compressed with gzip is decoded" \
   "$(request profile)"
 
 # HTTPS through Windows' own TLS. openssl's test server answers a path with the file of that
-# name under its folder, here a whole HTTP reply; its certificate is its own authority.
+# name under its folder, here a whole HTTP reply; its certificate is its own authority. wine's
+# Schannel does not check a certificate against Windows' store on its own, so both checks name a
+# bundle in SSL_CERT_FILE, which libcurl checks the chain against through Windows' certificate
+# functions: one with another authority only, one with the server's.
 tls=$tmp/tls
 mkdir -p "$tls/www/v1/auth"
-openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 \
-  -addext subjectAltName=IP:127.0.0.1 -keyout "$tls/key.pem" -out "$tls/cert.pem" \
-  >"$tls/req.log" 2>&1 || { cat "$tls/req.log" >&2; exit 1; }
+for name in server other; do
+  openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=127.0.0.1 $name" \
+    -addext subjectAltName=IP:127.0.0.1 -keyout "$tls/$name.key" -out "$tls/$name.pem" \
+    >"$tls/req.log" 2>&1 || { cat "$tls/req.log" >&2; exit 1; }
+done
 body='{"username":"tls-user","email":"tls@example.com","email_verified":false}'
 printf 'HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: %d\r\n\r\n%s' \
   "${#body}" "$body" >"$tls/www/v1/auth/profile"
 startServer tls '^ACCEPT ' sh -c 'cd "$1" && exec openssl s_server -accept 127.0.0.1:0 \
-  -cert ../cert.pem -key ../key.pem -HTTP' tls "$tls/www"
+  -cert ../server.pem -key ../server.key -HTTP' tls "$tls/www"
 tlsUrl=https://$(sed -n 's/^ACCEPT //p' "$tmp/tls.out")
 inProfile "$(windowsPath "$requestHome")" config set base_url "$tlsUrl" >/dev/null
-check "HTTPS: a certificate of no trusted authority is refused" \
+check "HTTPS: a certificate of another authority is refused" \
   "$(printf 'Error: request failed: Get "%s/v1/auth/profile": %s...\n(status 1)' "$tlsUrl" \
      "the server's certificate could not be verified")" \
-  "$(request profile | sed -E '1s/(could not be verified).+$/\1.../')"
-# wine hands the variable on to the Windows program.
+  "$(SSL_CERT_FILE=$(windowsPath "$tls/other.pem") request profile |
+     sed -E '1s/(could not be verified).+$/\1.../')"
 check "HTTPS: the certificate named in SSL_CERT_FILE is trusted" \
   "$(printf '%s\n' 'Profile Information:' '──────────────────────────────────────' \
      '  Username:          tls-user' '  Email:             tls@example.com' \
      '  Email Verified:    false' '  Subscription:      Free' '(status 0)')" \
-  "$(SSL_CERT_FILE=$(windowsPath "$tls/cert.pem") request profile)"
+  "$(SSL_CERT_FILE=$(windowsPath "$tls/server.pem") request profile)"
 
 if [ "$failures" -gt 0 ]; then
   echo "run_under_wine: $failures check(s) failed" >&2
