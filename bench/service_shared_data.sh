@@ -25,6 +25,7 @@ trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$wo
 # start NAME: starts a service on $work/data, its output in $work/NAME.out; sets `port` to its
 # port, or to nothing when it did not start.
 start() {
+  : >"$work/$1.out"
   "$SERVICE" --port 0 --data "$work/data" --api-key bench-key-0123456789 \
     >"$work/$1.out" 2>"$work/$1.err" &
   local pid=$!
