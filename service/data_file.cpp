@@ -45,15 +45,15 @@ Status makeOwnerOnly(const std::string& path, const struct stat& st, int fd,
   return Status::success();
 }
 
-// The journal file beside the data file, when there is one: owner-only too. Anything but a
-// regular file there is left to SQLite to refuse.
-Status makeJournalOwnerOnly(const std::string& path, const Notice& notice) {
+// The journal file beside the data file, when there is one: a regular file (SQLite would write
+// into a FIFO there as into a file), owner-only too.
+Status checkJournal(const std::string& path, const Notice& notice) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return Status::success();
     return Error::wrap("cannot use the data file", systemError(path));
   }
-  if (!S_ISREG(st.st_mode)) return Status::success();
+  if (!S_ISREG(st.st_mode)) return notRegularFile(path);
   return makeOwnerOnly(path, st, -1, notice);
 }
 
@@ -89,7 +89,7 @@ Result<DataFile> DataFile::open(const std::string& path, const Notice& notice) {
 
   if (Status s = makeOwnerOnly(path, st, fd.get(), notice); !s) return s.error();
   for (const char* suffix : {"-wal", "-shm"}) {
-    if (Status s = makeJournalOwnerOnly(path + suffix, notice); !s) return s.error();
+    if (Status s = checkJournal(path + suffix, notice); !s) return s.error();
   }
   return DataFile(std::move(fd));
 }

@@ -22,8 +22,8 @@ class DataFile {
   // Refuses anything but a regular file or nothing (opening a FIFO would block); creates a
   // missing file owner-only (0600); takes the lock; takes the permissions of group and others
   // off the file and its journal files beside it ("-wal", "-shm"; SQLite gives new ones the
-  // file's permissions), telling `notice` (when given) of each mode it changes. The errors name
-  // the file.
+  // file's permissions), telling `notice` (when given) of each mode it changes. Journal files
+  // must be regular files too. The errors name the file.
   static Result<DataFile> open(const std::string& path, const Notice& notice);
 
   DataFile() = default;

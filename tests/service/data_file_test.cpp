@@ -164,25 +164,38 @@ TEST(ServiceDataFileTest, AnotherProcessWriteTransactionFailsNoRequest) {
 }
 
 // Opening a FIFO would wait for a writer, and a device or a directory holds no database: each is
-// refused at once, and left as it was.
+// refused at once, and left as it was. So is a FIFO in the place of a journal file, which SQLite
+// would write into.
 TEST(ServiceDataFileTest, AnythingButARegularFileIsRefused) {
   TempDir dir;
   const std::string fifo = (dir / "data.fifo").string();
+  const std::string withFifoJournal = (dir / "data.db").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& data : {fifo, dir.str(), std::string("/dev/null")}) {
+  ASSERT_EQ(::mkfifo((withFifoJournal + "-wal").c_str(), 0600), 0);
+  struct Case {
+    std::string data;
+    std::string refused;  // what the message names
+  };
+  const Case cases[] = {
+      {fifo, fifo},
+      {dir.str(), dir.str()},
+      {"/dev/null", "/dev/null"},
+      {withFifoJournal, withFifoJournal + "-wal"},
+  };
+  for (const Case& c : cases) {
     const mode_t before = [&] {
       struct stat st {};
-      EXPECT_EQ(::stat(data.c_str(), &st), 0);
+      EXPECT_EQ(::stat(c.refused.c_str(), &st), 0);
       return st.st_mode;
     }();
-    ServiceProcess process(serviceArgs(data));
-    EXPECT_EQ(process.wait(), 1) << data;
+    ServiceProcess process(serviceArgs(c.data));
+    EXPECT_EQ(process.wait(), 1) << c.data;
     EXPECT_EQ(process.out(), "");
     EXPECT_EQ(process.err(),
-              "skelmar-service: cannot use the data file: " + data + ": not a regular file\n");
+              "skelmar-service: cannot use the data file: " + c.refused + ": not a regular file\n");
     struct stat after {};
-    EXPECT_EQ(::stat(data.c_str(), &after), 0);
-    EXPECT_EQ(after.st_mode, before) << data;
+    EXPECT_EQ(::stat(c.refused.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before) << c.refused;
   }
 }
 
