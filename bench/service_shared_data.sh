@@ -6,7 +6,7 @@
 #   held write:    one service; four clients send requests for SECONDS seconds while another
 #                  process holds a write transaction on the data file for 2 s of them.
 # A request fails when it gets a status of 500 or more, or no reply. SERVICE=/path/to/binary
-# measures another build of the service.
+# measures another build of the service; SECONDS_RUN sets the time (default 4).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup" bench
@@ -45,7 +45,7 @@ load() {
 import http.client, sqlite3, sys, threading, time
 data, seconds, hold, ports = sys.argv[1], float(sys.argv[2]), sys.argv[3] == "1", sys.argv[4:]
 headers = {"Token": "bench-key-0123456789", "Content-Type": "application/json"}
-counts = {"total": 0, "failed": 0, "failed reads": 0, "reads": 0}
+counts = {"total": 0, "failed": 0, "failed reads": 0, "reads": 0, "slowest read": 0.0}
 lock = threading.Lock()
 end = time.monotonic() + seconds
 
@@ -58,6 +58,7 @@ def client(port):
         method, path, body = ("GET", "/v1/messages?limit=5", None) if read else \
             ("POST", "/v1/messages", '{"title":"t","message":"m %d"}' % i)
         status = 0
+        began = time.monotonic()
         for attempt in range(2):  # a keep-alive connection the service ended: once more
             try:
                 conn.request(method, path, body, headers)
@@ -71,6 +72,8 @@ def client(port):
         with lock:
             counts["total"] += 1
             counts["reads"] += read
+            if read:
+                counts["slowest read"] = max(counts["slowest read"], time.monotonic() - began)
             if status == 0 or status >= 500:
                 counts["failed"] += 1
                 counts["failed reads"] += read
@@ -90,8 +93,9 @@ if hold:
     threads.append(threading.Thread(target=neighbour))
 for t in threads: t.start()
 for t in threads: t.join()
-print("  %d of %d requests failed (%d of %d reads)" % (counts["failed"], counts["total"],
-      counts["failed reads"], counts["reads"]))
+print("  %d of %d requests failed (%d of %d reads); the slowest read took %.2f s" % (
+      counts["failed"], counts["total"], counts["failed reads"], counts["reads"],
+      counts["slowest read"]))
 PY
 }
 
