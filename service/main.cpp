@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   raiseDescriptorLimit();
 
+  line->options.notice = [](const std::string& text) {
+    std::fprintf(stderr, "skelmar-service: %s\n", text.c_str());
+  };
   skelmar::Result<std::unique_ptr<Service>> service = Service::start(line->options);
   if (!service) return fail(service.error().message());
   if (!isLoopbackHost(line->options.host)) {
