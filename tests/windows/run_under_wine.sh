@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the cross-built Windows program under wine and checks what only the Windows build does:
-# the version line, the configuration path taken from USERPROFILE (non-ASCII included) and the
-# file written there, console output through the wide-character interface, and the notice shown
-# when the desktop shell (explorer.exe) started the program.
+# the version line, the configuration path taken from USERPROFILE (non-ASCII included), the file
+# written there and its size limit, console output through the wide-character interface, and the
+# notice shown when the desktop shell (explorer.exe) started the program.
 #   tests/windows/run_under_wine.sh build/windows
 # One temporary wine prefix serves every check; its first start takes several seconds and is
 # reported. Exits 1 when a check fails, 2 when wine is missing.
@@ -85,6 +85,15 @@ check "an old temporary file is removed" "$(printf 'config.json\nconfig.json.loc
 check "a hard link stays the same file" "$(cat "$home/.skelmar/config.json")" \
   "$(cat "$home/second-name.json")"
 rm "$home/second-name.json"
+
+# A huge (sparse) file is refused from its size at start-up, not read whole.
+cp "$home/.skelmar/config.json" "$tmp/kept.json"
+truncate -s 1G "$home/.skelmar/config.json"
+status=0; inProfile "$homeW" --version >"$tmp/out" 2>"$tmp/err" || status=$?
+check "a configuration file over 1 MiB is refused" \
+  "Error loading config: failed to read config: read $homeW\\.skelmar\\config.json: file too large (more than 1048576 bytes) (status 1)" \
+  "$(tr -d '\r' <"$tmp/err") (status $status)"
+cp "$tmp/kept.json" "$home/.skelmar/config.json"
 
 # On a console (here a pseudo-terminal that wine turns into one) the text goes out through the
 # wide-character interface and arrives intact; UTF-8 bytes written as they are would be read in
