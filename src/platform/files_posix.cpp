@@ -272,8 +272,8 @@ Result<std::string> readWholeFile(const std::string& path, std::uint64_t limit, 
   for (;;) {
     // One byte past the limit is enough to know that a file that grew meanwhile is too large.
     const std::uint64_t room = limit - std::min<std::uint64_t>(limit, content.size()) + 1;
-    ssize_t n = ::read(fd.get(), buffer, static_cast<std::size_t>(std::min<std::uint64_t>(
-                                             sizeof buffer, room)));
+    ssize_t n = ::read(fd.get(), buffer,
+                       static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, room)));
     if (n < 0) {
       if (errno == EINTR) continue;
       return systemError("read", path);
@@ -409,7 +409,7 @@ Status replaceFile(const std::string& path, std::string_view bytes) {
     keepOwner(fd, old);
     // After the owner: a change of owner may clear the set-user-ID and set-group-ID bits.
     if (::fchmod(fd, old.st_mode & 07777) != 0) return systemError("chmod", name);
-  } else if (struct stat above {}; ::stat(dir.c_str(), &above) == 0) {
+  } else if (struct stat above{}; ::stat(dir.c_str(), &above) == 0) {
     // Made by root in another user's directory: it belongs to that user, like the directory.
     keepOwner(fd, above);
   }

@@ -86,10 +86,10 @@ Status checkLinkOwner(const std::string& path) {
     return {};
   const std::wstring owner = ownerOf(wide, FILE_FLAG_OPEN_REPARSE_POINT);
   const std::vector<std::wstring> trusted = trustedOwners();
-  if (std::find(trusted.begin(), trusted.end(), owner) != trusted.end() && !owner.empty())
+  if (!owner.empty() && std::find(trusted.begin(), trusted.end(), owner) != trusted.end())
     return {};
-  const std::string refused =
-      "not following " + path + ": the link belongs to " + (owner.empty() ? "an unknown owner" : narrow(owner));
+  const std::string refused = "not following " + path + ": the link belongs to " +
+                              (owner.empty() ? "an unknown owner" : narrow(owner));
   const std::wstring targetOwner = ownerOf(wide, 0);
   if (targetOwner.empty()) return Error(refused + " and names nothing");
   if (targetOwner != owner) return Error(refused + ", what it names to " + narrow(targetOwner));

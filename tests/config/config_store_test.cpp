@@ -274,9 +274,8 @@ TEST_F(ConfigStore, SaveWaitsABoundedTimeForALockThatAnotherRunHolds) {
         ::close(holder);
       });
     platform::StringOutput notices;
-    Result<Config> saved =
-        updateConfig([](Config& config) { config.BaseURL = "https://mine"; }, env,
-                     {c.limit, c.noticeAfter, &notices});
+    Result<Config> saved = updateConfig([](Config& config) { config.BaseURL = "https://mine"; },
+                                        env, {c.limit, c.noticeAfter, &notices});
     if (release.joinable())
       release.join();
     else
@@ -313,7 +312,8 @@ TEST_F(ConfigStore, FileLargerThanTheLimitFailsAndIsLeftAsItIs) {
   struct Case {
     std::string name;
     std::uintmax_t size;
-  } cases[] = {{"one byte over", kMaxConfigFileSize + 1}, {"a sparse GiB", std::uintmax_t{1} << 30}};
+  } cases[] = {{"one byte over", kMaxConfigFileSize + 1},
+               {"a sparse GiB", std::uintmax_t{1} << 30}};
   for (const Case& k : cases) {
     writeFile(file(), atLimit);
     fs::resize_file(file(), k.size);
@@ -382,9 +382,9 @@ TEST_F(ConfigStore, LinksOfAnotherUserAreFollowedOnlyToWhatThatUserOwns) {
       EXPECT_EQ(readFile(targetFile), fileText("k", "https://saved")) << c.name;
       continue;
     }
-    const std::string refused = "not following " + link.string() +
-                                ": the symbolic link belongs to user 65534" +
-                                (c.targetExists ? ", what it names to user 0" : " and names nothing");
+    const std::string refused =
+        "not following " + link.string() + ": the symbolic link belongs to user 65534" +
+        (c.targetExists ? ", what it names to user 0" : " and names nothing");
     ASSERT_FALSE(loaded.ok()) << c.name;
     EXPECT_EQ(loaded.error().message(), "failed to read config: " + refused) << c.name;
     ASSERT_FALSE(saved.ok()) << c.name;

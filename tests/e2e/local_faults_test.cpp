@@ -341,8 +341,8 @@ TEST_F(CliTest, HugeConfigurationFailsAtOnceWithoutBeingRead) {
     RunResult r = run(args);
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Error loading config: failed to read config: read " +
-                         configFile().string() + ": file too large (more than 1048576 bytes)\n");
+    EXPECT_EQ(r.err, "Error loading config: failed to read config: read " + configFile().string() +
+                         ": file too large (more than 1048576 bytes)\n");
   }
   EXPECT_EQ(fs::file_size(configFile()), std::uintmax_t{1} << 30);
 }
@@ -407,8 +407,8 @@ TEST_F(AsUserTest, WhatRootCreatesInAnotherUsersHomeStaysTheirs) {
   giveHomeAway();
   RunResult byRoot = run({"config", "set", "api_key", "set-by-root"});
   ASSERT_EQ(byRoot.status, 0) << byRoot.out;
-  for (const fs::path& p : {configFile().parent_path(), configFile(),
-                            fs::path(configFile().string() + ".lock")})
+  for (const fs::path& p :
+       {configFile().parent_path(), configFile(), fs::path(configFile().string() + ".lock")})
     EXPECT_EQ(statOf(p).st_uid, kNobody) << p;
   RunResult byUser = runAsUser({"config", "set", "base_url", "https://by-user"});
   EXPECT_EQ(byUser.status, 0) << byUser.out;
