@@ -11,11 +11,12 @@ namespace skelmar::commands {
 namespace {
 
 // Saves the command's own change (already made to the run's record) onto the file as it is now,
-// and takes what was written as the run's record. Prints the failure when it fails.
-bool save(App& app, platform::Output& out, const config::ConfigChange& change) {
-  Result<config::Config> saved = config::updateConfig(change, app.env);
+// and takes what was written as the run's record. Prints the failure when it fails; a wait for
+// another run's lock is announced on standard error.
+bool save(App& app, commandline::Invocation& in, const config::ConfigChange& change) {
+  Result<config::Config> saved = config::updateConfig(change, app.env, {.notices = &in.err});
   if (!saved) {
-    fail(out, "Error saving config: " + saved.error().message());
+    fail(in.out, "Error saving config: " + saved.error().message());
     return false;
   }
   app.config = std::move(saved).value();
@@ -36,7 +37,7 @@ int authCommand(App& app, commandline::Invocation& in) {
     app.config.APIKey = previous;
     return fail(in.out, "Error: Invalid API key or connection failed: " + reply.error().message());
   }
-  if (!save(app, in.out, [&](config::Config& stored) { stored.APIKey = key; })) return 1;
+  if (!save(app, in, [&](config::Config& stored) { stored.APIKey = key; })) return 1;
   in.out.write("\u2713 Successfully authenticated!\n");
   in.out.write("  Config saved to: " + config::getConfigPath(app.env) + "\n");
   return 0;
@@ -44,7 +45,7 @@ int authCommand(App& app, commandline::Invocation& in) {
 
 int logoutCommand(App& app, commandline::Invocation& in) {
   app.config.APIKey.clear();
-  if (!save(app, in.out, [](config::Config& stored) { stored.APIKey.clear(); })) return 1;
+  if (!save(app, in, [](config::Config& stored) { stored.APIKey.clear(); })) return 1;
   in.out.write("\u2713 Successfully logged out!\n");
   return 0;
 }
@@ -98,7 +99,7 @@ int configSetCommand(App& app, commandline::Invocation& in) {
     return fail(in.out, "Available keys: base_url, api_key");
   }
   app.config.*field = value;
-  if (!save(app, in.out, [&](config::Config& stored) { stored.*field = value; })) return 1;
+  if (!save(app, in, [&](config::Config& stored) { stored.*field = value; })) return 1;
   in.out.write("\u2713 Config '" + name + "' updated successfully!\n");
   return 0;
 }

@@ -2,8 +2,9 @@
 # Runs the Windows program under wine as a user gets it: the .zip that cpack makes in the
 # mingw-w64 build, unpacked into a clean folder. Checks the zip's files, then what only the
 # Windows build does: the version line, the configuration path taken from USERPROFILE
-# (non-ASCII included) and the file written there, console output through the wide-character
-# interface, and the notice shown when the desktop shell (explorer.exe) started the program.
+# (non-ASCII included), the file written there and its size limit, console output through the
+# wide-character interface, and the notice shown when the desktop shell (explorer.exe) started
+# the program.
 # Last, requests through the libcurl-x64.dll in the zip: against the local service of the Linux
 # build (sign-in, profile, a send, a list, an error reply, a refused connection) and against a
 # small server of the tests whose reply comes compressed with gzip, and over HTTPS with Windows'
@@ -111,6 +112,15 @@ check "an old temporary file is removed" "$(printf 'config.json\nconfig.json.loc
 check "a hard link stays the same file" "$(cat "$home/.skelmar/config.json")" \
   "$(cat "$home/second-name.json")"
 rm "$home/second-name.json"
+
+# A huge (sparse) file is refused from its size at start-up, not read whole.
+cp "$home/.skelmar/config.json" "$tmp/kept.json"
+truncate -s 1G "$home/.skelmar/config.json"
+status=0; inProfile "$homeW" --version >"$tmp/out" 2>"$tmp/err" || status=$?
+check "a configuration file over 1 MiB is refused" \
+  "Error loading config: failed to read config: read $homeW\\.skelmar\\config.json: file too large (more than 1048576 bytes) (status 1)" \
+  "$(tr -d '\r' <"$tmp/err") (status $status)"
+cp "$tmp/kept.json" "$home/.skelmar/config.json"
 
 # On a console (here a pseudo-terminal that wine turns into one) the text goes out through the
 # wide-character interface and arrives intact; UTF-8 bytes written as they are would be read in
