@@ -15,7 +15,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::unique_ptr<commandline::Command> root = commands::buildCommandTree();
-  if (Status written = platform::replaceFile(argv[1], manpage::renderManPage(*root, argv[2])); !written) {
+  // What the page is about, in the words its readers search for (apropos, man -k).
+  const std::string page = manpage::renderManPage(
+      *root, argv[2], "command-line client for the Skelmar push-notification service");
+  if (Status written = platform::replaceFile(argv[1], page); !written) {
     std::fprintf(stderr, "skelmar-manpage: %s\n", written.error().message().c_str());
     return 1;
   }
