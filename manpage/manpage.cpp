@@ -22,9 +22,10 @@ constexpr std::size_t kEntryIndent = 14;
 // The completion group's text tells how to load a script by hand; installed from a package the
 // scripts are already where the shells look.
 constexpr std::string_view kInstalledCompletions =
-    "The skelmar package and the release tarball already install these scripts where bash, zsh "
-    "and fish look for them (see FILES); the commands below are for a program installed by hand, "
-    "or for a shell started with its own configuration.";
+    "The skelmar package installs these scripts where bash, zsh and fish look for them, and the "
+    "release tarball holds them in the same places under its folder (see FILES); the commands "
+    "below are for a program installed by hand, or for a shell started with its own "
+    "configuration.";
 
 std::string_view helpOf(const commandline::Command& command) {
   return command.longText.empty() ? command.shortText : command.longText;

@@ -6,8 +6,12 @@
 #   reproducible_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
+# The second build goes beside the first, so that both see the sources and their own folders
+# along the same relative paths: a compiler cache with a base folder (CCACHE_BASEDIR) then finds
+# what the first one compiled.
+again=$(mktemp -d "$build-again.XXXXXX")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$again" "$work"' EXIT
 
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 source_dir=$(cached CMAKE_HOME_DIRECTORY)
@@ -16,9 +20,8 @@ options=(-G "$(cached CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD
 toolchain=$(cached CMAKE_TOOLCHAIN_FILE)
 [ -z "$toolchain" ] || options+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
 # The packaged programs and files alone: no tests, no benchmark programs.
-cmake -S "$source_dir" -B "$work/again" "${options[@]}" -DSKELMAR_TESTS=OFF -DSKELMAR_BENCH=OFF \
-  >/dev/null
-log=$(cmake --build "$work/again" 2>&1) || { printf '%s\n' "$log"; exit 1; }
+cmake -S "$source_dir" -B "$again" "${options[@]}" -DSKELMAR_TESTS=OFF -DSKELMAR_BENCH=OFF >/dev/null
+log=$(cmake --build "$again" 2>&1) || { printf '%s\n' "$log"; exit 1; }
 
 package() {
   local log
@@ -27,7 +30,7 @@ package() {
   (cd "$2" && sha256sum -- * >SHA256SUMS)
 }
 package "$build" "$work/first"
-package "$work/again" "$work/second"
+package "$again" "$work/second"
 
 status=0
 for file in "$work"/first/*; do
