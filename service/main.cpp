@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  if (line->version) {
+    std::fputs(versionText().c_str(), stdout);
+    return 0;
+  }
 
   // The signals are taken by sigtimedwait below, on this thread only: the server's threads, which
   // inherit this mask, never see them.
