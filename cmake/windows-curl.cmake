@@ -40,9 +40,15 @@ string(REGEX REPLACE "g\\+\\+(-[a-z0-9]+)?$" "gcc\\1" skelmar_default_c_compiler
 set(SKELMAR_WINDOWS_C_COMPILER ${skelmar_default_c_compiler} CACHE FILEPATH
     "C compiler for the libraries built for the Windows program")
 
-# A compiler cache named in CMAKE_C_COMPILER_LAUNCHER in the environment serves these builds
-# too: CMake takes it from there when it configures them.
+# The compiler cache that serves the program serves these builds too (a launcher named in the
+# environment is taken by CMake itself when it configures them).
 set(skelmar_deps ${PROJECT_BINARY_DIR}/windows-deps)
+set(skelmar_c_launcher)
+if(CMAKE_C_COMPILER_LAUNCHER)
+  set(skelmar_c_launcher -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER})
+elseif(SKELMAR_CCACHE AND NOT DEFINED ENV{CMAKE_C_COMPILER_LAUNCHER})
+  set(skelmar_c_launcher -DCMAKE_C_COMPILER_LAUNCHER=${SKELMAR_CCACHE})
+endif()
 set(skelmar_cross_args
   -DCMAKE_SYSTEM_NAME=Windows
   -DCMAKE_SYSTEM_PROCESSOR=${CMAKE_SYSTEM_PROCESSOR}
@@ -54,10 +60,11 @@ set(skelmar_cross_args
   -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY
   -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY
   -DCMAKE_BUILD_TYPE=Release
+  ${skelmar_c_launcher}
   # The compiler's own runtime (libgcc, winpthread) goes into the DLL, so that it needs only
-  # Windows' DLLs.
-  -DCMAKE_SHARED_LINKER_FLAGS=-static
-  -DCMAKE_EXE_LINKER_FLAGS=-static)
+  # Windows' DLLs; the linker does not date it, so that two builds give the same bytes.
+  "-DCMAKE_SHARED_LINKER_FLAGS=-static -Wl,--no-insert-timestamp"
+  "-DCMAKE_EXE_LINKER_FLAGS=-static -Wl,--no-insert-timestamp")
 
 ExternalProject_Add(skelmar_windows_zlib
   URL ${SKELMAR_VENDOR_DIR}/${SKELMAR_ZLIB_TARBALL}
