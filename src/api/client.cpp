@@ -32,8 +32,13 @@ Result<std::string> Client::doRequest(std::string_view method, std::string_view 
   // Encoding text members cannot fail, so there is no "failed to marshal request body" path.
   if (body != nullptr) request.body = json::encodeCompact(*body);
   request.url = Config.BaseURL + std::string(path);
-  if (Result<Url> parsed = parseUrl(request.url); !parsed)
-    return Error::wrap("failed to create request", parsed.error());
+  if (Result<Url> parsed = parseUrl(request.url); !parsed) {
+    Error error = Error::wrap("failed to create request", parsed.error());
+    // "127.0.0.1:8080" has no scheme, and a path cannot begin with its colon either.
+    if (!startsWithScheme(Config.BaseURL))
+      error = Error(error.message() + ": " + std::string(kSchemeHint));
+    return error;
+  }
   request.headers = {{std::string(kTokenHeader), Config.APIKey},
                      {"Content-Type", "application/json"}};
 

@@ -61,6 +61,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
       status = status * 10 + (line[i] - '0');
     st->blockStatus = status;
     st->hasLocation = false;
+    st->result->rawLocation.clear();
     st->encoded = false;
   } else if (line == "\r\n" || line == "\n") {
     if (st->blockStatus >= 200) {
@@ -68,8 +69,17 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
       st->result->status = st->blockStatus;
     }
   } else if (startsWithNoCase(line, "location:")) {
-    std::string_view value = line.substr(9);
-    st->hasLocation = value.find_first_not_of(" \t\r\n") != std::string_view::npos;
+    // The first one counts, as it does for libcurl.
+    const std::string_view value = trimmedValue(line.substr(9));
+    if (!st->hasLocation && !value.empty()) {
+      try {
+        st->result->rawLocation.assign(value);
+      } catch (const std::bad_alloc&) {
+        st->result->outOfMemory = true;
+        return 0;
+      }
+      st->hasLocation = true;
+    }
   } else if (startsWithNoCase(line, "content-encoding:")) {
     std::string_view value = trimmedValue(line.substr(17));
     st->encoded = st->encoded || (!value.empty() && !startsWithNoCase(value, "identity"));

@@ -36,6 +36,7 @@ struct ExchangeResult {
   bool deadlinePassed = false;  // the deadline passed while the body was arriving
   int status = 0;
   std::string location;  // the redirect target libcurl resolved, if the reply names one
+  std::string rawLocation;  // the reply's Location as sent, without the blanks around it
   std::string body;      // empty for a reply that redirects
 };
 

@@ -56,16 +56,18 @@ int profileCommand(App& app, commandline::Invocation& in) {
       {"  Email:             ", "email"},
       {"  Email Verified:    ", "email_verified"},
   };
-  std::optional<json::Document> reply =
-      showResource(app, in.out, "/v1/auth/profile", "Profile Information:", kFields);
-  if (!reply) return 1;
   // An account without a subscription of its own is on the free plan.
-  const json::Value subscription = reply->root()["subscription_status"];
-  if (subscription.isString() && !subscription.string().empty())
-    in.out.write("  Subscription:      " + std::string(subscription.string()) + "\n");
-  else
-    in.out.write("  Subscription:      Free\n");
-  return 0;
+  const auto subscriptionLine = [](std::string& view, json::Value profile) {
+    const json::Value subscription = profile["subscription_status"];
+    view += "  Subscription:      ";
+    view += subscription.isString() && !subscription.string().empty() ? subscription.string()
+                                                                      : "Free";
+    view += '\n';
+  };
+  return showResource(app, in.out, "/v1/auth/profile", "Profile Information:", kFields,
+                      subscriptionLine)
+             ? 0
+             : 1;
 }
 
 std::string maskedKey(std::string_view key) {

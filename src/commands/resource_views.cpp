@@ -54,15 +54,19 @@ std::string_view cellText(std::string& text, const Column& column, json::Value e
   return text;
 }
 
-void writeFields(platform::Output& out, json::Value object, std::span<const Field> fields) {
-  std::string line;
+// The fields follow `text`, the view's first lines, and the lines `more` adds follow them. The
+// view is written in one piece once it is whole, so that a value too big to print (out of memory)
+// leaves nothing of it on the output.
+void writeView(platform::Output& out, std::string text, json::Value object,
+               std::span<const Field> fields, const MoreLines& more = {}) {
   for (const Field& field : fields) {
-    line.assign(field.label);
-    line += field.prefix;
-    render::appendValueText(line, object[field.member]);
-    line += '\n';
-    out.write(line);
+    text += field.label;
+    text += field.prefix;
+    render::appendValueText(text, object[field.member]);
+    text += '\n';
   }
+  if (more) more(text, object);
+  out.write(text);
 }
 
 }  // namespace
@@ -106,11 +110,11 @@ int listResources(App& app, platform::Output& out, std::string_view path,
 }
 
 std::optional<json::Document> showResource(App& app, platform::Output& out, std::string_view path,
-                                           std::string_view title, std::span<const Field> fields) {
+                                           std::string_view title, std::span<const Field> fields,
+                                           const MoreLines& more) {
   std::optional<json::Document> reply = requestObject(app, out, "GET", path);
   if (!reply) return reply;
-  render::writeDetailTitle(out, title);
-  writeFields(out, reply->root(), fields);
+  writeView(out, render::detailTitle(title), reply->root(), fields, more);
   return reply;
 }
 
@@ -120,9 +124,7 @@ std::optional<json::Document> createResource(App& app, platform::Output& out, st
                                              std::span<const Field> fields) {
   std::optional<json::Document> reply = requestObject(app, out, "POST", path, &body);
   if (!reply) return reply;
-  out.write(confirmation);
-  out.write("\n");
-  writeFields(out, reply->root(), fields);
+  writeView(out, std::string(confirmation) + "\n", reply->root(), fields);
   return reply;
 }
 

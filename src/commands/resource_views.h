@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,10 +43,15 @@ void setIfGiven(json::TextObject& body, std::string_view member, std::string val
 int listResources(App& app, platform::Output& out, std::string_view path,
                   std::string_view emptyMessage, std::span<const Column> columns);
 
-// GET `path`, one object: the title, the separator and the fields. Gives the reply for lines
-// the view adds, or nothing when the request or the decoding failed (and was reported).
+// Lines a view adds after its fields, appended to the view's text from the reply's object.
+using MoreLines = std::function<void(std::string& view, json::Value object)>;
+
+// GET `path`, one object: the title, the separator, the fields and then `more`, written at once
+// when all of it is made (nothing of the view is written when that runs out of memory). Gives the
+// reply, or nothing when the request or the decoding failed (and was reported).
 std::optional<json::Document> showResource(App& app, platform::Output& out, std::string_view path,
-                                           std::string_view title, std::span<const Field> fields);
+                                           std::string_view title, std::span<const Field> fields,
+                                           const MoreLines& more = {});
 
 // POST `body` to `path`, one object: the confirmation line and the fields. Gives the reply as
 // showResource does.
