@@ -239,17 +239,22 @@ Result<std::string> readWholeFile(const std::string& path) {
   if (!fd.valid()) return systemError("open", path);
   if (::fstat(fd.get(), &st) != 0) return systemError("stat", path);
   if (!S_ISREG(st.st_mode)) return notRegularFile("read", path);
-  std::string content;
-  if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
+  // Read straight into the string, one byte more than the file's size so that the end shows at
+  // once: a buffer on the stack would be probed page by page on every run.
+  std::string content(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
+  std::size_t used = 0;
   for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (used == content.size()) content.resize(2 * content.size());
+    ssize_t n = ::read(fd.get(), content.data() + used, content.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       return systemError("read", path);
     }
-    if (n == 0) return content;
-    content.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) {
+      content.resize(used);
+      return content;
+    }
+    used += static_cast<std::size_t>(n);
   }
 }
 
