@@ -11,6 +11,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr long kReceiveBufferBytes = 256 << 10;
+
 bool isRedirectStatus(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -203,6 +205,8 @@ ExchangeResult CurlSession::perform(const Exchange& ex) {
   set(h, CURLOPT_NOSIGNAL, 1L);
   set(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
   set(h, CURLOPT_ACCEPT_ENCODING, "gzip");
+  // A long reply in larger pieces: fewer reads from the socket, fewer calls into the sink.
+  set(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   set(h, CURLOPT_USERAGENT, ex.userAgent.c_str());
   set(h, CURLOPT_TIMEOUT_MS, millisecondsLeft(ex.deadline));
   set(h, CURLOPT_CONNECTTIMEOUT_MS,

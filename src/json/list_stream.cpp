@@ -97,16 +97,27 @@ ListStream::ListStream(ListEntries& entries) : entries_(&entries) {
 
 void ListStream::feed(std::string_view piece) {
   if (state_ == State::Done) return;
-  // What has been read goes before the buffer would have to grow.
-  if (pos_ != 0 && buffer_.size() + piece.size() > buffer_.capacity()) {
-    buffer_.erase(0, pos_);
+  if (pos_ == buffer_.size() && state_ != State::Whole) {
+    // Nothing held: the piece is read where it is, and only what it leaves unfinished is kept.
+    text_ = piece;
     pos_ = 0;
+    advance(false);
+    buffer_.assign(state_ == State::Done ? std::string_view() : piece.substr(pos_));
+    pos_ = 0;
+  } else {
+    // What has been read goes before the buffer would have to grow.
+    if (pos_ != 0 && buffer_.size() + piece.size() > buffer_.capacity()) {
+      buffer_.erase(0, pos_);
+      pos_ = 0;
+    }
+    buffer_.append(piece);
+    text_ = buffer_;
+    advance(false);
   }
-  buffer_.append(piece);
-  advance(false);
 }
 
 Status ListStream::finish() {
+  text_ = buffer_;
   advance(true);
   state_ = State::Done;
   if (syntax_) return *syntax_;
@@ -115,15 +126,15 @@ Status ListStream::finish() {
 }
 
 void ListStream::failAt(std::size_t offset, std::string_view context) {
-  syntax_.emplace(detail::invalidCharacter(buffer_, offset, context));
+  syntax_.emplace(detail::invalidCharacter(text_, offset, context));
   state_ = State::Done;
 }
 
 // Reads on as far as what is held allows; `final` when nothing more will come.
 void ListStream::advance(bool final) {
   for (;;) {
-    const char* const begin = buffer_.data();
-    const char* const end = begin + buffer_.size();
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
     const char* p = begin + pos_;
     if (state_ != State::Element && state_ != State::Whole && state_ != State::Done) {
       p = detail::skipSpace(p, end);
@@ -153,7 +164,7 @@ void ListStream::advance(bool final) {
         }
         break;
       case State::Element:
-        if (!final && buffer_.size() - pos_ < retryAt_) return;
+        if (!final && text_.size() - pos_ < retryAt_) return;
         readElement(final);
         if (state_ == State::Element || state_ == State::Done) return;
         break;
@@ -176,7 +187,7 @@ void ListStream::advance(bool final) {
       case State::Whole: {
         if (!final) return;
         KindSink sink;
-        if (Status s = detail::Scanner<KindSink>(std::string_view(buffer_).substr(pos_), sink).run();
+        if (Status s = detail::Scanner<KindSink>(text_.substr(pos_), sink).run();
             !s) {
           syntax_.emplace(s.error());
         } else if (sink.kind != Kind::Null) {
@@ -193,7 +204,7 @@ void ListStream::advance(bool final) {
 
 // Reads the element at pos_, when all of it is held (or nothing more will come).
 void ListStream::readElement(bool final) {
-  const std::string_view text = std::string_view(buffer_).substr(pos_);
+  const std::string_view text = text_.substr(pos_);
   ElementSink sink(shape_ ? nullptr : entries_);
   detail::Scanner<ElementSink> scanner(text, sink, detail::kMaxDepth - 1);
   std::size_t used = 0;
@@ -215,12 +226,13 @@ void ListStream::readElement(bool final) {
   }
   pos_ += used;
   state_ = State::AfterElement;
-  if (buffer_.capacity() > 4 * kBufferBytes) {
+  if (text_.data() == buffer_.data() && buffer_.capacity() > 4 * kBufferBytes) {
     // A long entry made the buffer grow: its room goes before the entry's cells are kept.
     std::string rest;
     rest.reserve(std::max(kBufferBytes, buffer_.size() - pos_));
     rest.append(buffer_, pos_);
     buffer_.swap(rest);
+    text_ = buffer_;
     pos_ = 0;
   }
   if (shape_) return;

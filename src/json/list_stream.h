@@ -60,9 +60,10 @@ class ListStream {
   void readElement(bool final);
   void failAt(std::size_t offset, std::string_view context);
 
-  ListEntries* entries_;  // none once an element of the wrong kind has been found
-  std::string buffer_;    // the text not yet read, from pos_
-  std::size_t pos_ = 0;
+  ListEntries* entries_;    // none once an element of the wrong kind has been found
+  std::string buffer_;      // between pieces: the text not yet read, from pos_
+  std::string_view text_;   // what is being read: the buffer, or a piece read in place
+  std::size_t pos_ = 0;     // in text_ while reading, in buffer_ between pieces
   std::size_t retryAt_ = 0;  // an unfinished element is read again once this much is held
   State state_ = State::Start;
   std::size_t size_ = 0;

@@ -1,9 +1,11 @@
 #include "render/list_table.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "render/number_text.h"
 #include "render/truncate.h"
+#include "support/programming_error.h"
 
 namespace skelmar::render {
 namespace {
@@ -11,6 +13,7 @@ namespace {
 constexpr std::string_view kTrue = "\xE2\x9C\x93";   // ✓
 constexpr std::string_view kFalse = "\xE2\x9C\x97";  // ✗
 constexpr std::size_t kBlockBytes = 1 << 20;
+constexpr std::size_t kKnownKeys = 64;  // members of an entry whose keys are remembered
 
 std::vector<std::string_view> titlesOf(std::span<const ListColumn> columns) {
   std::vector<std::string_view> titles;
@@ -40,14 +43,17 @@ ListTable::ListTable(platform::Output& out, std::span<const ListColumn> columns)
     : columns_(columns),
       table_(out, titlesOf(columns)),
       cells_(columns.size()),
-      shown_(columns.size()),
       made_(columns.size()),
-      views_(columns.size()) {}
+      views_(columns.size()) {
+  if (columns.size() > 64) programmingError("a listing of more than 64 columns");
+}
 
 template <class F>
 void ListTable::forShown(F f) {
-  for (std::size_t i = 0; i < columns_.size(); ++i)
-    if (shown_[i]) f(cells_[i], columns_[i]);
+  for (std::uint64_t left = shown_; left != 0; left &= left - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(left));
+    f(cells_[i], columns_[i]);
+  }
 }
 
 void ListTable::beginEntry() {
@@ -58,7 +64,8 @@ void ListTable::beginEntry() {
     cell.text.clear();
     cell.printer.reset();
   }
-  std::fill(shown_.begin(), shown_.end(), false);
+  shown_ = 0;
+  place_ = 0;
 }
 
 // A member's value that is no list or object, or any value inside one.
@@ -96,14 +103,24 @@ void ListTable::string(std::string_view s) {
 
 void ListTable::key(std::string_view k) {
   if (depth_ == 1) {
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-      shown_[i] = columns_[i].member == k;
-      if (!shown_[i]) continue;
-      Cell& cell = cells_[i];  // a repeated member replaces the one before
-      cell.present = true;
+    const std::size_t place = place_++;
+    if (place < knownKeys_.size() && knownKeys_[place].key == k) {
+      shown_ = knownKeys_[place].shown;
+    } else {
+      shown_ = 0;
+      for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].member == k) shown_ |= std::uint64_t{1} << i;
+      if (place < knownKeys_.size()) {
+        knownKeys_[place] = {std::string(k), shown_};
+      } else if (place < kKnownKeys) {
+        knownKeys_.push_back({std::string(k), shown_});
+      }
+    }
+    forShown([](Cell& cell, const ListColumn&) {
+      cell.present = true;  // a repeated member replaces the one before
       cell.marked = false;
       cell.text.clear();
-    }
+    });
   } else {
     forShown([&](Cell& cell, const ListColumn& column) {
       if (!column.statusMark) cell.printer.key(k);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,7 +26,8 @@ struct ListColumn {
 
 // A listing made from the entries of a list reply as they are read: each entry's cells are made
 // once, measured and kept (the cells, not the entry), and the aligned table is written by print()
-// once the reply has turned out to be a list. Nothing reaches `out` before print().
+// once the reply has turned out to be a list. Nothing reaches `out` before print(). At most 64
+// columns.
 class ListTable final : public json::ListEntries {
  public:
   ListTable(platform::Output& out, std::span<const ListColumn> columns);
@@ -65,7 +67,16 @@ class ListTable final : public json::ListEntries {
   std::span<const ListColumn> columns_;
   Table table_;
   std::vector<Cell> cells_;
-  std::vector<bool> shown_;  // the columns that show the member being read
+  // What a member's key showed the last time: entries tend to hold their members in the same
+  // order, so the key in the same place is most often the same.
+  struct KnownKey {
+    std::string key;
+    std::uint64_t shown;
+  };
+
+  std::uint64_t shown_ = 0;  // the columns that show the member being read, one bit each
+  std::vector<KnownKey> knownKeys_;  // by the member's place in the entry
+  std::size_t place_ = 0;            // of the next member in the entry
   std::size_t depth_ = 0;    // open lists and objects in the entry, its own object included
   std::string number_;       // a number as printed
   std::vector<std::string> made_;  // per column, a cell made from the value
