@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 #include "render/number_text.h"
 #include "render/truncate.h"
@@ -13,7 +14,10 @@ namespace {
 constexpr std::string_view kTrue = "\xE2\x9C\x93";   // ✓
 constexpr std::string_view kFalse = "\xE2\x9C\x97";  // ✗
 constexpr std::size_t kBlockBytes = 1 << 20;
-constexpr std::size_t kKnownKeys = 64;  // members of an entry whose keys are remembered
+constexpr std::size_t kKnownKeys = 64;
+// A cell up to this long is compared with the one above it in its column: a repeated one is kept
+// as a single byte (a long list of empty entries then takes less memory than its reply).
+constexpr std::size_t kComparedBytes = 256;  // members of an entry whose keys are remembered
 
 std::vector<std::string_view> titlesOf(std::span<const ListColumn> columns) {
   std::vector<std::string_view> titles;
@@ -44,7 +48,9 @@ ListTable::ListTable(platform::Output& out, std::span<const ListColumn> columns)
       table_(out, titlesOf(columns)),
       cells_(columns.size()),
       made_(columns.size()),
-      views_(columns.size()) {
+      views_(columns.size()),
+      above_(columns.size()),
+      held_(columns.size()) {
   if (columns.size() > 64) programmingError("a listing of more than 64 columns");
 }
 
@@ -187,6 +193,16 @@ void ListTable::endEntry() {
   table_.measure(views_);
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     std::string& text = cells_[i].text;
+    std::optional<std::string>& above = above_[i];
+    if (above && *above == views_[i]) {
+      keep(std::nullopt);
+      continue;
+    }
+    if (views_[i].size() <= kComparedBytes) {
+      above = std::string(views_[i]);
+    } else {
+      above.reset();
+    }
     if (views_[i].size() >= kBlockBytes && views_[i].data() == text.data()) {
       keepWhole(text);
     } else {
@@ -195,15 +211,20 @@ void ListTable::endEntry() {
   }
 }
 
-// Keeps a cell, after its length, in the last block, or a new one when it does not fit.
-void ListTable::keep(std::string_view cell) {
-  const std::size_t need = cell.size() + 10;
+// Keeps a cell, after its length plus one, in the last block, or a new one when it does not fit;
+// none, as a 0, is the cell of the row above.
+void ListTable::keep(std::optional<std::string_view> cell) {
+  const std::size_t need = (cell ? cell->size() : 0) + 10;
   if (kept_.empty() || kept_.back().capacity() - kept_.back().size() < need) {
     kept_.emplace_back();
     kept_.back().reserve(std::max(kBlockBytes, need));
   }
-  appendLength(kept_.back(), cell.size());
-  kept_.back() += cell;
+  if (!cell) {
+    kept_.back() += '\0';
+    return;
+  }
+  appendLength(kept_.back(), cell->size() + 1);
+  kept_.back() += *cell;
 }
 
 // Keeps a long cell as a block of its own, taking over its text: its length goes at the end of
@@ -213,11 +234,25 @@ void ListTable::keepWhole(std::string& cell) {
     kept_.emplace_back();
     kept_.back().reserve(16);
   }
-  appendLength(kept_.back(), cell.size());
+  appendLength(kept_.back(), cell.size() + 1);
   kept_.push_back(std::move(cell));
   kept_.emplace_back();
   kept_.back().reserve(kBlockBytes);
   cell.clear();
+}
+
+// Gives back a block that holds only written rows; a cell of it that the next row repeats is
+// copied first.
+void ListTable::release(std::string& block) {
+  const char* const begin = block.data();
+  const char* const end = begin + block.size();
+  for (std::size_t c = 0; c < views_.size(); ++c) {
+    if (views_[c].data() >= begin && views_[c].data() < end) {
+      held_[c].assign(views_[c]);
+      views_[c] = held_[c];
+    }
+  }
+  std::string().swap(block);
 }
 
 void ListTable::print() {
@@ -230,20 +265,20 @@ void ListTable::print() {
     const char* end = p + kept_[b].size();
     while (p != end) {
       const std::size_t n = readLength(p);
-      if (p == end && n != 0) {
+      if (n != 0 && p == end) {
         // A long cell: the next block is its text.
         const std::string& whole = kept_[++b];
         views_[column] = whole;
         p = end = whole.data() + whole.size();
-      } else {
-        views_[column] = std::string_view(p, n);
-        p += n;
-      }
+      } else if (n != 0) {
+        views_[column] = std::string_view(p, n - 1);
+        p += n - 1;
+      }  // else the cell of the row above, which views_ still holds
       if (++column < columns) continue;
       table_.write(views_);
       column = 0;
       for (; written < b; ++written)
-        std::string().swap(kept_[written]);  // a row may begin in one block and end in the next
+        release(kept_[written]);  // a row may begin in one block and end in the next
     }
   }
   kept_.clear();

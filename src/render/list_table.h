@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,8 +62,9 @@ class ListTable final : public json::ListEntries {
   void forShown(F f);
   void scalarValue(std::string_view text, bool isTrue);
   void makeCell(std::size_t i, std::string& made);
-  void keep(std::string_view cell);
+  void keep(std::optional<std::string_view> cell);
   void keepWhole(std::string& cell);
+  void release(std::string& block);
 
   std::span<const ListColumn> columns_;
   Table table_;
@@ -81,7 +83,9 @@ class ListTable final : public json::ListEntries {
   std::string number_;       // a number as printed
   std::vector<std::string> made_;  // per column, a cell made from the value
   std::vector<std::string_view> views_;
+  std::vector<std::optional<std::string>> above_;  // per column, the cell of the last row
   std::vector<std::string> kept_;  // the cells of all rows, each after its length, in blocks
+  std::vector<std::string> held_;  // per column while printing, a repeated cell of a block gone
 };
 
 }  // namespace skelmar::render

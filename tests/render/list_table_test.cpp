@@ -78,6 +78,41 @@ TEST(RenderListTable, ATableFedInPiecesIsTheTableOfTheWholeReply) {
   }
 }
 
+TEST(RenderListTable, CellsRepeatedFromTheRowAbovePrintAsTheirOwn) {
+  // Enough rows for the kept cells to fill more than one block, most cells the same as the one
+  // above them, now and then a different one.
+  constexpr int kRows = 200'000;
+  std::string reply = "[";
+  std::string rows;
+  const auto padded = [](std::string cell, std::size_t width) {
+    return cell + std::string(width - cell.size(), ' ');
+  };
+  for (int i = 0; i < kRows; ++i) {
+    const std::string tid = "t" + std::to_string(i);
+    const std::string title = i % 1000 == 999 ? "a title that is cut at thirty bytes" : "same";
+    const bool read = i % 7000 < 3500;
+    reply += (i > 0 ? "," : "") + std::string(R"({"tid":")") + tid + R"(","title":")" + title +
+             R"(","is_read":)" + (read ? "true" : "false") + "}";
+    rows += padded(tid, 9) + padded(title.substr(0, 27) + (title.size() > 30 ? "..." : ""), 32) +
+            "<nil>        " + (read ? "\xE2\x9C\x93" : "\xE2\x9C\x97") + "     <nil>\n";
+  }
+  reply += "]";
+  const std::string header =
+      "TID      TITLE                           APPLICATION  READ  CREATED\n"
+      "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80      "
+      "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+      "                           "
+      "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+      "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80  "
+      "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80  "
+      "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+      "\xE2\x94\x80\n";
+  const std::string table = tableOf(reply, kMessageColumns, 4096);
+  ASSERT_EQ(table.size(), header.size() + rows.size());
+  EXPECT_EQ(table.substr(0, header.size()), header);
+  EXPECT_TRUE(table.substr(header.size()) == rows) << "the rows differ";
+}
+
 TEST(RenderListTable, AReplyInvalidAtItsVeryEndGivesOnlyTheError) {
   const std::string cut(kMessages.substr(0, kMessages.size() - 1));
   const struct {
