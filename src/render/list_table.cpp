@@ -17,7 +17,12 @@ constexpr std::size_t kBlockBytes = 1 << 20;
 constexpr std::size_t kKnownKeys = 64;
 // A cell up to this long is compared with the one above it in its column: a repeated one is kept
 // as a single byte (a long list of empty entries then takes less memory than its reply).
-constexpr std::size_t kComparedBytes = 256;  // members of an entry whose keys are remembered
+constexpr std::size_t kComparedBytes = 256;
+// How a kept row begins: the row above again, or its first cell; how a kept cell begins: the cell
+// above again, or its length plus kLengthBase.
+constexpr char kSameRow = 0;
+constexpr char kSameCell = 1;
+constexpr std::size_t kLengthBase = 2;  // members of an entry whose keys are remembered
 
 std::vector<std::string_view> titlesOf(std::span<const ListColumn> columns) {
   std::vector<std::string_view> titles;
@@ -191,11 +196,18 @@ void ListTable::endEntry() {
   for (std::size_t i = 0; i < columns_.size(); ++i)
     makeCell(i, made_[i]);
   table_.measure(views_);
+  bool sameRow = true;
+  for (std::size_t i = 0; i < columns_.size() && sameRow; ++i)
+    sameRow = above_[i] && *above_[i] == views_[i];
+  if (sameRow) {
+    keepMark(kSameRow);
+    return;
+  }
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     std::string& text = cells_[i].text;
     std::optional<std::string>& above = above_[i];
     if (above && *above == views_[i]) {
-      keep(std::nullopt);
+      keepMark(kSameCell);
       continue;
     }
     if (views_[i].size() <= kComparedBytes) {
@@ -211,20 +223,24 @@ void ListTable::endEntry() {
   }
 }
 
-// Keeps a cell, after its length plus one, in the last block, or a new one when it does not fit;
-// none, as a 0, is the cell of the row above.
-void ListTable::keep(std::optional<std::string_view> cell) {
-  const std::size_t need = (cell ? cell->size() : 0) + 10;
+// Keeps a mark (one byte) in the last block, or a new one when it is full.
+void ListTable::keepMark(char mark) {
+  if (kept_.empty() || kept_.back().size() == kept_.back().capacity()) {
+    kept_.emplace_back();
+    kept_.back().reserve(kBlockBytes);
+  }
+  kept_.back() += mark;
+}
+
+// Keeps a cell, after its length plus two, in the last block, or a new one when it does not fit.
+void ListTable::keep(std::string_view cell) {
+  const std::size_t need = cell.size() + 10;
   if (kept_.empty() || kept_.back().capacity() - kept_.back().size() < need) {
     kept_.emplace_back();
     kept_.back().reserve(std::max(kBlockBytes, need));
   }
-  if (!cell) {
-    kept_.back() += '\0';
-    return;
-  }
-  appendLength(kept_.back(), cell->size() + 1);
-  kept_.back() += *cell;
+  appendLength(kept_.back(), cell.size() + kLengthBase);
+  kept_.back() += cell;
 }
 
 // Keeps a long cell as a block of its own, taking over its text: its length goes at the end of
@@ -234,7 +250,7 @@ void ListTable::keepWhole(std::string& cell) {
     kept_.emplace_back();
     kept_.back().reserve(16);
   }
-  appendLength(kept_.back(), cell.size() + 1);
+  appendLength(kept_.back(), cell.size() + kLengthBase);
   kept_.push_back(std::move(cell));
   kept_.emplace_back();
   kept_.back().reserve(kBlockBytes);
@@ -265,16 +281,20 @@ void ListTable::print() {
     const char* end = p + kept_[b].size();
     while (p != end) {
       const std::size_t n = readLength(p);
-      if (n != 0 && p == end) {
+      if (n == kSameRow) {
+        column = columns;  // views_ still holds the row above
+      } else if (n == kSameCell) {
+        ++column;
+      } else if (p == end && n != kLengthBase) {
         // A long cell: the next block is its text.
         const std::string& whole = kept_[++b];
-        views_[column] = whole;
+        views_[column++] = whole;
         p = end = whole.data() + whole.size();
-      } else if (n != 0) {
-        views_[column] = std::string_view(p, n - 1);
-        p += n - 1;
-      }  // else the cell of the row above, which views_ still holds
-      if (++column < columns) continue;
+      } else {
+        views_[column++] = std::string_view(p, n - kLengthBase);
+        p += n - kLengthBase;
+      }
+      if (column < columns) continue;
       table_.write(views_);
       column = 0;
       for (; written < b; ++written)

@@ -62,7 +62,8 @@ class ListTable final : public json::ListEntries {
   void forShown(F f);
   void scalarValue(std::string_view text, bool isTrue);
   void makeCell(std::size_t i, std::string& made);
-  void keep(std::optional<std::string_view> cell);
+  void keepMark(char mark);
+  void keep(std::string_view cell);
   void keepWhole(std::string& cell);
   void release(std::string& block);
 

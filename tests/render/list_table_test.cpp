@@ -88,8 +88,11 @@ TEST(RenderListTable, CellsRepeatedFromTheRowAbovePrintAsTheirOwn) {
     return cell + std::string(width - cell.size(), ' ');
   };
   for (int i = 0; i < kRows; ++i) {
-    const std::string tid = "t" + std::to_string(i);
-    const std::string title = i % 1000 == 999 ? "a title that is cut at thirty bytes" : "same";
+    // Runs of rows that repeat the row above whole, empty cells now and then.
+    const std::string tid = i % 5000 >= 100 && i % 5000 < 200 ? "t" : "t" + std::to_string(i);
+    const std::string title = i % 1000 == 999   ? "a title that is cut at thirty bytes"
+                              : i % 1000 == 500 ? ""
+                                                : "same";
     const bool read = i % 7000 < 3500;
     reply += (i > 0 ? "," : "") + std::string(R"({"tid":")") + tid + R"(","title":")" + title +
              R"(","is_read":)" + (read ? "true" : "false") + "}";
