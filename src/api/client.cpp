@@ -23,8 +23,8 @@ Error apiError(int status, const std::string& body) {
 
 }  // namespace
 
-Result<std::string> Client::doRequest(std::string_view method, std::string_view path,
-                                      const json::TextObject* body) {
+Result<HttpResponse> Client::exchange(std::string_view method, std::string_view path,
+                                     const json::TextObject* body, BodySink* sink) {
   if (Config.APIKey.empty()) return Error("not authenticated. Run 'skelmar auth <api-key>' first");
 
   HttpRequest request;
@@ -41,6 +41,7 @@ Result<std::string> Client::doRequest(std::string_view method, std::string_view 
   }
   request.headers = {{std::string(kTokenHeader), Config.APIKey},
                      {"Content-Type", "application/json"}};
+  request.bodySink = sink;
 
   HttpResult result = HTTPClient->send(request);
   if (auto* failure = std::get_if<HttpError>(&result)) {
@@ -49,8 +50,21 @@ Result<std::string> Client::doRequest(std::string_view method, std::string_view 
         std::move(failure->error));
   }
   auto& response = std::get<HttpResponse>(result);
-  if (response.status < 400) return std::move(response.body);
+  if (response.status < 400) return std::move(response);
   return apiError(response.status, response.body);
+}
+
+Result<std::string> Client::doRequest(std::string_view method, std::string_view path,
+                                      const json::TextObject* body) {
+  Result<HttpResponse> response = exchange(method, path, body, nullptr);
+  if (!response) return response.error();
+  return std::move(response->body);
+}
+
+Status Client::doRequest(std::string_view method, std::string_view path, BodySink& sink) {
+  Result<HttpResponse> response = exchange(method, path, nullptr, &sink);
+  if (!response) return response.error();
+  return Status::success();
 }
 
 Client NewClient(config::Config& config, const platform::Environment& env, TransportLimits limits) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/curl_library.h"
+#include "api/http_transport.h"
 #include "api/trusted_roots.h"
 
 namespace skelmar::api {
@@ -23,6 +24,7 @@ struct Exchange {
   std::chrono::milliseconds connectLimit{0};
   std::chrono::milliseconds tlsHandshakeLimit{0};
   std::size_t maxBodyBytes = 0;  // the decoded body; a larger one ends the exchange
+  BodySink* bodySink = nullptr;  // takes the body of a reply below 400 in place of `body`
   std::string userAgent;
 };
 

@@ -154,6 +154,7 @@ HttpResult Exchanger::run() {
     ex.connectLimit = limits_.connect;
     ex.tlsHandshakeLimit = limits_.tlsHandshake;
     ex.maxBodyBytes = limits_.maxReplyBytes;
+    ex.bodySink = request_.bodySink;
     ex.userAgent = kUserAgent;
 
     ExchangeResult r = session->perform(ex);

@@ -156,7 +156,12 @@ std::string rowPath(const CommandRow& row) {
   return row.parent.empty() ? std::string(name) : std::string(row.parent) + " " + std::string(name);
 }
 
-std::unique_ptr<Command> makeCommand(const CommandRow& row) {
+// The handler of a row, bound to `app`.
+commandline::Handler boundHandler(App& app, HandlerFunction fn) {
+  return [&app, fn](commandline::Invocation& in) { return fn(app, in); };
+}
+
+std::unique_ptr<Command> makeCommand(const CommandRow& row, App* app) {
   auto cmd = std::make_unique<Command>();
   cmd->use = row.use;
   cmd->aliases.assign(row.aliases.begin(), row.aliases.end());
@@ -165,7 +170,9 @@ std::unique_ptr<Command> makeCommand(const CommandRow& row) {
   cmd->exactArgs = row.exactArgs;
   // Runnable from the start, so that help, completion and the manual see the command as the user
   // does; running it before bindHandlers() is a fault in the program.
-  if (row.handler != nullptr) {
+  if (row.handler != nullptr && app != nullptr) {
+    cmd->handler = boundHandler(*app, row.handler);
+  } else if (row.handler != nullptr) {
     cmd->handler = [path = rowPath(row)](commandline::Invocation&) -> int {
       programmingError("command \"" + path + "\" ran before its handler was bound");
     };
@@ -186,14 +193,14 @@ std::unique_ptr<Command> makeCommand(const CommandRow& row) {
 
 }  // namespace
 
-std::unique_ptr<Command> buildCommandTree() {
+std::unique_ptr<Command> buildCommandTree(App* app) {
   auto rootCmd = std::make_unique<Command>();
   rootCmd->use = "skelmar";
   rootCmd->shortText = "Skelmar CLI - Manage your notifications from command line";
   rootCmd->longText = kRootLongText;
   rootCmd->version = SKELMAR_VERSION;  // the project version the build sets
   for (const CommandRow& row : commandRows())
-    findByPath(*rootCmd, row.parent)->addCommand(makeCommand(row));
+    findByPath(*rootCmd, row.parent)->addCommand(makeCommand(row, app));
   return rootCmd;
 }
 
@@ -202,9 +209,7 @@ void bindHandlers(Command& root, App& app) {
     if (row.handler == nullptr) continue;
     Command* command = findByPath(root, rowPath(row));
     if (command == nullptr) programmingError("no command \"" + rowPath(row) + "\" to bind");
-    command->handler = [&app, fn = row.handler](commandline::Invocation& in) {
-      return fn(app, in);
-    };
+    command->handler = boundHandler(app, row.handler);
   }
 }
 

@@ -8,9 +8,10 @@
 namespace skelmar::commands {
 
 // The whole command tree of skelmar: texts, argument rules and flags, and a handler on every
-// command that runs. Needs no configuration or client; until bindHandlers() binds them, running
-// a handler stops the program.
-std::unique_ptr<commandline::Command> buildCommandTree();
+// command that runs. Needs no configuration or client: without `app`, until bindHandlers() binds
+// them, running a handler stops the program; with it (which must outlive the tree) every handler
+// is bound as its command is made.
+std::unique_ptr<commandline::Command> buildCommandTree(App* app = nullptr);
 
 // Binds every handler of a tree from buildCommandTree() to `app`, which must outlive the tree.
 void bindHandlers(commandline::Command& root, App& app);

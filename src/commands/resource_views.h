@@ -10,20 +10,14 @@
 #include "json/document.h"
 #include "json/writer.h"
 #include "platform/output.h"
+#include "render/list_table.h"
 
 // The shapes every resource command prints: a listing table, a detail view, a confirmation with
 // fields, a deletion. Each family file describes its columns and fields; the printing lives here.
 namespace skelmar::commands {
 
 // One column of a listing: its title and how the cell comes from the entry's member.
-struct Column {
-  std::string_view title;
-  std::string_view member;
-  bool statusMark = false;       // "✓" for the boolean true, "✗" otherwise
-  std::size_t shortenTo = 0;     // when not 0, the rendered value is cut to this many bytes
-  std::string_view prefix = "";  // text before the value (a webhook's "/wh/")
-  std::string_view suffix = "";  // text after it (an API key's "...")
-};
+using Column = render::ListColumn;
 
 // One line of a detail view or confirmation: "<label><prefix><value>\n", the value by value
 // rendering of the object's member.

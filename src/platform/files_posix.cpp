@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -266,21 +267,26 @@ Result<std::string> readWholeFile(const std::string& path, std::uint64_t limit, 
   if (::fstat(fd.get(), &st) != 0) return systemError("stat", path);
   if (!S_ISREG(st.st_mode)) return notRegularFile("read", path);
   if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > limit) return tooLargeError();
-  std::string content;
-  if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
+  // Read straight into the string, one byte more than the file's size so that the end shows at
+  // once: a buffer on the stack would be probed page by page on every run.
+  std::string content(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
+  std::size_t used = 0;
+  // One byte past the limit is enough to know that a file that grew meanwhile is too large.
+  const std::uint64_t most = limit < std::numeric_limits<std::uint64_t>::max() ? limit + 1 : limit;
   for (;;) {
-    // One byte past the limit is enough to know that a file that grew meanwhile is too large.
-    const std::uint64_t room = limit - std::min<std::uint64_t>(limit, content.size()) + 1;
-    ssize_t n = ::read(fd.get(), buffer,
-                       static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, room)));
+    if (used == content.size())
+      content.resize(static_cast<std::size_t>(std::min<std::uint64_t>(2 * content.size(), most)));
+    ssize_t n = ::read(fd.get(), content.data() + used, content.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       return systemError("read", path);
     }
-    if (n == 0) return content;
-    content.append(buffer, static_cast<std::size_t>(n));
-    if (content.size() > limit) return tooLargeError();
+    if (n == 0) {
+      content.resize(used);
+      return content;
+    }
+    used += static_cast<std::size_t>(n);
+    if (used > limit) return tooLargeError();
   }
 }
 
