@@ -93,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (keys.size() == 12) break;
     keys.emplace_back(m.key);
   }
-  for (const std::string& key : keys) checkMember(object, key);
+  for (const std::string& key : keys)
+    checkMember(object, key);
   return 0;
 }

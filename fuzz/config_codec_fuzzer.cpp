@@ -80,7 +80,8 @@ void checkWritten(const Config& config, const Config& expected) {
   const std::string text = config::encodeConfig(config);
   check(text.starts_with("{\n  \"api_key\": \"") && text.ends_with("\"\n}"), "file layout");
   std::size_t lines = 1;
-  for (char c : text) lines += c == '\n';
+  for (char c : text)
+    lines += c == '\n';
   check(lines == 4, "four lines");
   Result<Config> back = config::decodeConfig(text);
   check(back.ok(), "a written file reads back");
@@ -109,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(std::sscanf(message.c_str() + prefix.size(), "%lu, column %lu", &line, &column) == 2,
           "line and column given");
     std::size_t lines = 1;
-    for (char c : text) lines += c == '\n';
+    for (char c : text)
+      lines += c == '\n';
     check(line >= 1 && line <= lines && column >= 1 && column <= text.size() + 1,
           "the place lies within the text");
   }
@@ -128,8 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // As the two settings of a record, split at the first NUL byte.
   const std::size_t split = text.find('\0');
-  Config record{std::string(text.substr(0, split)),
-                split == std::string_view::npos ? std::string() : std::string(text.substr(split + 1))};
+  Config record{std::string(text.substr(0, split)), split == std::string_view::npos
+                                                        ? std::string()
+                                                        : std::string(text.substr(split + 1))};
   if (isValidUtf8(record.APIKey) && isValidUtf8(record.BaseURL)) {
     checkWritten(record, record);
   } else {

@@ -39,7 +39,8 @@ bool escapesWellFormed(std::string_view s) {
 
 std::size_t countOf(std::string_view s, char c) {
   std::size_t n = 0;
-  for (char x : s) n += x == c;
+  for (char x : s)
+    n += x == c;
   return n;
 }
 
@@ -80,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t mark = text.find('?');
   const std::string_view path = text.substr(0, mark);
   const std::string_view query = mark == std::string_view::npos ? "" : text.substr(mark + 1);
-  const bool takes = !text.empty() && text[0] == '/' && escapesWellFormed(path) &&
-                     escapesWellFormed(query);
+  const bool takes =
+      !text.empty() && text[0] == '/' && escapesWellFormed(path) && escapesWellFormed(query);
   check(target.ok() == takes, "a path with well-formed escapes is taken, nothing else");
   if (!target) return 0;
 
@@ -89,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(target->query.size() == nonEmptyParts(query, '&'), "one parameter per non-empty part");
   if (text.find('%') == std::string_view::npos) {
     std::string joined;
-    for (const std::string& segment : target->segments) joined += "/" + segment;
+    for (const std::string& segment : target->segments)
+      joined += "/" + segment;
     check(joined == path, "without escapes the segments are the path's own parts");
   }
   for (const auto& [name, value] : target->query) {

@@ -68,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::optional<std::string> full = render(tpl, text, posted);
   check(full.has_value(), "without a limit every template renders");
-  for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7},
-                            std::size_t{64}, full->size(), full->size() - 1,
-                            service::kLongestWebhookMessage}) {
+  for (std::size_t limit :
+       {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{64},
+        full->size(), full->size() - 1, service::kLongestWebhookMessage}) {
     const std::optional<std::string> cut = render(tpl, text, posted, limit);
     if (full->size() <= limit) {
       check(cut == full, "a message within the limit is the whole message");
@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (tpl.find('%') == std::string_view::npos) check(*full == tpl, "plain text is copied");
   std::string doubled;
-  for (char c : tpl) doubled += c == '%' ? std::string("%%") : std::string(1, c);
+  for (char c : tpl)
+    doubled += c == '%' ? std::string("%%") : std::string(1, c);
   check(render(doubled, text, posted) == std::string(tpl), "\"%%\" gives '%'");
 
   if (posted.isObject()) {
