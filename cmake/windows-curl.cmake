@@ -110,7 +110,10 @@ ExternalProject_Add(skelmar_windows_curl
     -DUSE_WIN32_IDN=ON
     -DCURL_USE_LIBPSL=OFF
     -DCURL_USE_LIBSSH2=OFF
-  INSTALL_COMMAND ${CMAKE_COMMAND} --install <BINARY_DIR> --strip
+  # Stripping dates a Windows library again unless SOURCE_DATE_EPOCH says otherwise: 0, as the
+  # linker's --no-insert-timestamp leaves it.
+  INSTALL_COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+                  ${CMAKE_COMMAND} --install <BINARY_DIR> --strip
   BUILD_BYPRODUCTS ${skelmar_deps}/curl/bin/libcurl-x64.dll)
 
 set(SKELMAR_WINDOWS_CURL_DLL ${skelmar_deps}/curl/bin/libcurl-x64.dll)
