@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the JSON reader (parse, both reply shapes and the event reader) and to
-// the printer that works from the text, and checks what must hold for every input; any violation
-// aborts the run.
+// the printer that works from the text, and checks what must hold for every input, the printed
+// values against the tests' reference printer of a decoded value; any violation aborts the run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "render/value_printer.h"
 #include "render/value_text.h"
 #include "support/utf8.h"
+#include "testlib/reference_value_text.h"
 
 namespace {
 
@@ -264,22 +265,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(object.ok() == (root.isNull() || root.isObject()), "object reply shape");
 
     // Printed as the reader's events arrive, in text order, a value reads as its decoded form
-    // (members sorted, a repeated key resolved) prints.
-    const std::string shown = skelmar::render::valueText(root);
+    // (members sorted, a repeated key resolved) prints; so does the decoded value itself.
+    const std::string reference = skelmar::testlib::referenceValueText(root);
+    check(skelmar::render::valueText(root) == reference, "the decoded value prints as it should");
     std::string fromEvents;
     skelmar::render::ValuePrinter printer(fromEvents);
     PrinterEvents printing{printer};
     check(read(text, printing).ok() && printer.between(), "read for printing");
-    check(fromEvents == shown, "printed from the events as from the decoded value");
+    check(fromEvents == reference, "printed from the events as from the decoded value");
   }
   if (list.status.ok()) {
     // Read as it arrives, each entry prints as the element of the whole document.
     check(doc.ok(), "a list reply parses");
-    const std::span<const Value> items = doc->root().isNull() ? std::span<const Value>()
-                                                               : doc->root().items();
+    const std::span<const Value> items =
+        doc->root().isNull() ? std::span<const Value>() : doc->root().items();
     check(list.entries.size() == items.size(), "every entry");
     for (std::size_t i = 0; i < items.size(); ++i)
-      check(list.entries[i] == skelmar::render::valueText(items[i]), "same entry");
+      check(list.entries[i] == skelmar::testlib::referenceValueText(items[i]), "same entry");
   }
   if (object.ok()) {
     check(object->root().isNull() || object->root().isObject(), "object reply root");

@@ -1,11 +1,11 @@
 // Runs the listing path of the resource commands on arbitrary reply bodies (the service's reply is
-// the input) and holds what it prints against the rules, worked out from the whole decoded
-// document with the tree printer: each cell is the member's value rendering (shortened, marked,
-// with prefix and suffix as its column says), and the table lines the cells up so that every
-// line has the same column starts, each column as wide as its widest cell plus two. Cells that
-// hold separators of their own break the lines; those tables must still be what the aligner makes
-// of the same text.
-#include <algorithm>
+// the input, handed over in pieces as it would arrive) and holds what it prints against the
+// rules, worked out from the whole decoded document with the tests' reference printer: each cell
+// is the member's value rendering (shortened, marked, with prefix and suffix as its column says),
+// and the table holds every cell whole and in order, lined up in columns whose padding is bounded
+// by the text (see lined_up_table.h): ordinary tables are each column's widest cell plus two.
+// Cells that hold separators of their own break the lines; those tables must still be what the
+// aligner makes of the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,13 +19,14 @@
 #include "commands/app.h"
 #include "commands/resource_views.h"
 #include "json/document.h"
+#include "lined_up_table.h"
 #include "platform/environment.h"
 #include "platform/output.h"
 #include "render/column_aligner.h"
 #include "render/status_mark.h"
 #include "render/truncate.h"
-#include "render/value_text.h"
 #include "support/utf8.h"
+#include "testlib/reference_value_text.h"
 
 using namespace skelmar;
 
@@ -51,12 +52,17 @@ constexpr commands::Column kColumns[] = {
 };
 constexpr std::string_view kEmpty = "No things found.";
 
-// Answers every request with the input as a 200 reply.
+// Answers every request with the input as a 200 reply; a listing takes the body in pieces of
+// growing size, the first one as long as the body's length makes it.
 class ReplyTransport final : public api::HttpTransport {
  public:
   explicit ReplyTransport(std::string_view body) : body_(body) {}
-  api::HttpResult send(const api::HttpRequest&) override {
-    return api::HttpResponse{200, std::string(body_)};
+  api::HttpResult send(const api::HttpRequest& request) override {
+    if (request.bodySink == nullptr) return api::HttpResponse{200, std::string(body_)};
+    std::size_t piece = 1 + body_.size() % 16;
+    for (std::size_t at = 0; at < body_.size(); at += piece, piece *= 2)
+      request.bodySink->take(body_.substr(at, piece));
+    return api::HttpResponse{200, ""};
   }
 
  private:
@@ -66,7 +72,7 @@ class ReplyTransport final : public api::HttpTransport {
 std::string expectedCell(const commands::Column& column, json::Value entry) {
   const json::Value value = entry[column.member];
   if (column.statusMark) return std::string(render::statusMark(value));
-  std::string shown = render::valueText(value);
+  std::string shown = testlib::referenceValueText(value);
   if (column.shortenTo != 0) shown = render::truncate(shown, column.shortenTo);
   return std::string(column.prefix) + shown + std::string(column.suffix);
 }
@@ -107,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The rows as the rules make them: titles, their underlines, one row of cells per entry.
-  std::vector<std::vector<std::string>> rows(2);
+  std::vector<fuzzing::TableRow> rows(2);
   for (const commands::Column& column : kColumns) {
     rows[0].emplace_back(column.title);
     std::string rule;
@@ -125,22 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (clean) {
-    // Every line has the same column starts: each cell but the last padded to its column's width.
-    constexpr std::size_t kCount = std::size(kColumns);
-    std::vector<std::size_t> widths(kCount, 0);
-    for (const auto& row : rows)
-      for (std::size_t j = 0; j + 1 < kCount; ++j)
-        widths[j] = std::max(widths[j], utf8::countCodePoints(row[j]) + 2);
-    std::string expected;
-    for (const auto& row : rows) {
-      for (std::size_t j = 0; j + 1 < kCount; ++j) {
-        expected += row[j];
-        expected.append(widths[j] - utf8::countCodePoints(row[j]), ' ');
-      }
-      expected += row.back();
-      expected += '\n';
-    }
-    check(out.text() == expected, "cells lined up in columns");
+    const char* fault = fuzzing::linedUpTableFault(rows, out.text());
+    check(fault == nullptr, fault);
   } else {
     // A cell's own separators cut it as they would cut any text given to the aligner.
     std::string joined;
