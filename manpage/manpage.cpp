@@ -97,7 +97,7 @@ void appendSynopsis(std::string& out, const commandline::Command& command) {
 
 std::string renderManPage(commandline::Command& root, std::string_view date) {
   // The framework's own commands are part of what the user can type.
-  commandline::attachAutomaticCommands(root, {});
+  commandline::attachAutomaticCommands(root);
 
   std::string name(root.name());
   std::string upper = name;

@@ -23,18 +23,19 @@ Error apiError(int status, const std::string& body) {
 
 }  // namespace
 
-Result<std::string> Client::doRequest(std::string_view method, std::string_view path,
-                                      const json::TextObject* body) {
-  if (Config.APIKey.empty()) return Error("not authenticated. Run 'skelmar auth <api-key>' first");
+Result<std::string> Client::doRequest(const config::Config& settings, std::string_view method,
+                                      std::string_view path, const json::TextObject* body) {
+  if (settings.APIKey.empty())
+    return Error("not authenticated. Run 'skelmar auth <api-key>' first");
 
   HttpRequest request;
   request.method = method;
   // Encoding text members cannot fail, so there is no "failed to marshal request body" path.
   if (body != nullptr) request.body = json::encodeCompact(*body);
-  request.url = Config.BaseURL + std::string(path);
+  request.url = settings.BaseURL + std::string(path);
   if (Result<Url> parsed = parseUrl(request.url); !parsed)
     return Error::wrap("failed to create request", parsed.error());
-  request.headers = {{std::string(kTokenHeader), Config.APIKey},
+  request.headers = {{std::string(kTokenHeader), settings.APIKey},
                      {"Content-Type", "application/json"}};
 
   HttpResult result = HTTPClient->send(request);
@@ -48,8 +49,8 @@ Result<std::string> Client::doRequest(std::string_view method, std::string_view 
   return apiError(response.status, response.body);
 }
 
-Client NewClient(config::Config& config, const platform::Environment& env, TransportLimits limits) {
-  return Client(config, std::make_unique<CurlTransport>(env, limits));
+Client NewClient(const platform::Environment& env, TransportLimits limits) {
+  return Client(std::make_unique<CurlTransport>(env, limits));
 }
 
 }  // namespace skelmar::api

@@ -8,9 +8,14 @@
 namespace skelmar::commands {
 
 // The whole command tree of skelmar: texts, argument rules and flags, and a handler on every
-// command that runs. Needs no configuration or client; until bindHandlers() binds them, running
-// a handler stops the program.
+// command that runs, with the framework's own commands and switches attached. Built once; a run
+// only reads it. Needs no configuration or client; until bindHandlers() binds them, running a
+// handler stops the program.
 std::unique_ptr<commandline::Command> buildCommandTree();
+
+// The program's commands alone, before the framework attaches its own (for a test that adds a
+// command of its own first).
+std::unique_ptr<commandline::Command> buildProgramCommands();
 
 // Binds every handler of a tree from buildCommandTree() to `app`, which must outlive the tree.
 void bindHandlers(commandline::Command& root, App& app);

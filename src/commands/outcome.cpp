@@ -10,7 +10,7 @@ template <class Decoded>
 std::optional<Decoded> requestAndDecode(App& app, platform::Output& out, std::string_view method,
                                         std::string_view path, const json::TextObject* body,
                                         Decoder<Decoded> decode) {
-  Result<std::string> reply = app.client.doRequest(method, path, body);
+  Result<std::string> reply = app.request(method, path, body);
   if (!reply) {
     fail(out, "Error: " + reply.error().message());
     return std::nullopt;

@@ -21,8 +21,7 @@ namespace skelmar::render {
 // consecutive lines that all have a cell j followed by a tab (so a line with fewer cells ends the
 // blocks of the columns it lacks, and a line with none ends them all); a '\f' ends every block as
 // well. Widths count UTF-8 code points, each byte of an invalid sequence as one; display width is
-// not considered. Text between two 0xFF bytes (which valid UTF-8 never holds) is escaped: tabs
-// and line breaks in it are plain characters, and the two 0xFF bytes are written but not counted.
+// not considered.
 //
 // Both passes must be given the same text; it may be cut into pieces anywhere between two cells
 // (right after a separator), never inside a cell. A tab at the very end of the text leaves no
