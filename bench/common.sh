@@ -4,7 +4,8 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/setup" bench
 build="$top/build/release"
-[ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+. "$top/scripts/build-folders.sh"
+configure_build release -DSKELMAR_BENCH=ON
 cmake --build "$build" --target skelmar bench-reply-server >/dev/null
 
 work=$(mktemp -d)

@@ -3,6 +3,9 @@
 //   endless  200 with a body of zeros that never ends (no length, sent as fast as it goes)
 //   bomb     200 with 10 MiB of gzip that inflates to 10 GiB of zeros
 //   huge     200 announcing a Content-Length of 10^12, then sending a byte a second
+//   wide     200 with a list of 200,001 messages: the first with a TID of 1 MiB, the others with
+//            a TID of one character (3.4 MB in all); padded to the widest, the rows of a listing
+//            would take 210 GB
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -47,11 +50,22 @@ std::string deflatedMebibyte() {
   return piece;  // the second round's, made after a full flush like every later one
 }
 
+std::string wideList() {
+  std::string list = "[{\"tid\":\"" + std::string(1 << 20, 'x') + "\"}";
+  for (int i = 0; i < 200'000; ++i)
+    list += ",{\"tid\":\"x\"}";
+  return list + "]";
+}
+
 void serve(int fd, const std::string& mode, const std::string& piece) {
   // The request itself does not matter; read what arrives first.
   char request[8192];
   if (::recv(fd, request, sizeof request, 0) <= 0) return;
-  if (mode == "endless") {
+  if (mode == "wide") {
+    static const std::string list = wideList();
+    sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(list.size()) +
+                    "\r\nConnection: close\r\n\r\n" + list);
+  } else if (mode == "endless") {
     if (!sendAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")) return;
     const std::string zeros(1 << 16, '\0');
     while (sendAll(fd, zeros)) {
@@ -79,8 +93,8 @@ void serve(int fd, const std::string& mode, const std::string& piece) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc == 2 ? argv[1] : "";
-  if (mode != "endless" && mode != "bomb" && mode != "huge") {
-    std::fputs("usage: bench-hostile-server endless|bomb|huge\n", stderr);
+  if (mode != "endless" && mode != "bomb" && mode != "huge" && mode != "wide") {
+    std::fputs("usage: bench-hostile-server endless|bomb|huge|wide\n", stderr);
     return 2;
   }
   const std::string piece = deflatedMebibyte();

@@ -6,7 +6,8 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup" bench
 build="$top/build/release"
-[ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+. "$top/scripts/build-folders.sh"
+configure_build release
 cmake --build "$build" --target skelmar-service >/dev/null
 count=${COUNT:-10000}
 

@@ -1,9 +1,10 @@
 # What `cmake --install` and `cpack` ship besides the programs: the shell completion scripts,
 # written at build time by the program itself, the manual pages, the licence and the Debian
-# changelog. `cpack` makes two Debian packages, skelmar (the client) and skelmar-service (the
-# local service), and a .tar.gz of the whole installed tree for other Linux systems.
+# changelogs. `cpack` makes two Debian packages, skelmar (the client) and skelmar-service (the
+# local service), and a .tar.gz for other Linux systems (cmake/tarball.cmake).
 #
-# Install components: `skelmar` holds the client, `service` the local service.
+# Install components: `skelmar` holds the client, `service` the local service, `tarball` what
+# only the tarball holds.
 
 set(SKELMAR_COMPLETIONS ${PROJECT_BINARY_DIR}/completions)
 set(completion_files)
@@ -71,12 +72,32 @@ add_custom_command(
           ${SKELMAR_PACKAGING}/changelog.Debian.gz
   DEPENDS ${SKELMAR_PACKAGING}/changelog.Debian
   COMMENT "Compressing the Debian changelog")
+# The upstream changelog: NEWS, the user-visible changes of each version.
+add_custom_command(
+  OUTPUT ${SKELMAR_PACKAGING}/changelog.gz
+  COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/NEWS > ${SKELMAR_PACKAGING}/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/NEWS
+  COMMENT "Compressing NEWS as the upstream changelog")
 add_custom_target(packaging-files ALL DEPENDS
   ${SKELMAR_PACKAGING}/skelmar.1.gz ${SKELMAR_PACKAGING}/skelmar-service.1.gz
-  ${SKELMAR_PACKAGING}/changelog.Debian.gz)
+  ${SKELMAR_PACKAGING}/changelog.Debian.gz ${SKELMAR_PACKAGING}/changelog.gz)
 add_dependencies(packaging-files manpage)
 
 install(TARGETS skelmar-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT service)
+# A stripped program keeps no compiler identification either (.comment, .note), as Debian's own.
+foreach(component skelmar service)
+  set(program skelmar)
+  if(component STREQUAL service)
+    set(program skelmar-service)
+  endif()
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()"
+    COMPONENT ${component})
+endforeach()
 foreach(component skelmar service)
   set(package skelmar)
   if(component STREQUAL service)
@@ -84,9 +105,10 @@ foreach(component skelmar service)
   endif()
   install(FILES ${SKELMAR_PACKAGING}/${package}.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
-  # The copyright file in Debian's machine-readable format, and the changelog, in the folder
-  # Debian gives each package's documents.
+  # The copyright file in Debian's machine-readable format, and the changelogs (NEWS and the
+  # packages'), in the folder Debian gives each package's documents.
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${SKELMAR_PACKAGING}/changelog.Debian.gz
+                ${SKELMAR_PACKAGING}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
   # lintian's overrides belong to Debian's /usr only, as the packages install there.
   install(CODE "
@@ -107,11 +129,9 @@ set(CPACK_PACKAGE_HOMEPAGE_URL ${SKELMAR_WEBSITE_URL})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL skelmar service)
-
-# The tarball holds both programs under one top folder, laid out as installed under a prefix:
-# bin/, share/man/, share/bash-completion/, share/zsh/site-functions/, share/fish/.
-set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 set(CPACK_PACKAGE_FILE_NAME skelmar-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+include(${PROJECT_SOURCE_DIR}/cmake/tarball.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/reproducible_packages.cmake)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -126,6 +146,7 @@ set(CPACK_DEBIAN_SKELMAR_PACKAGE_NAME skelmar)
 set(CPACK_DEBIAN_SKELMAR_PACKAGE_SECTION utils)
 # libcurl is loaded at run time, so it is named here.
 set(CPACK_DEBIAN_SKELMAR_PACKAGE_DEPENDS "libcurl4 (>= 7.88)")
+set(CPACK_DEBIAN_SKELMAR_PACKAGE_SUGGESTS skelmar-service)
 set(CPACK_COMPONENT_SKELMAR_DESCRIPTION
     "command-line client for the Skelmar push-notification service
 Send notifications and manage the messages, applications, devices, webhooks
@@ -140,5 +161,12 @@ A small HTTP service on this machine that answers the requests of the skelmar
 client as the hosted service does, with an account of its own: for demos,
 for trying the client out and for tests that must not reach the real
 service.")
+
+# Both packages hold programs that other packages use only by running them: any architecture's
+# may serve (Multi-Arch: foreign). CPack writes no such field of its own, so it rides on the line
+# of the source package's name.
+foreach(component SKELMAR SERVICE)
+  set(CPACK_DEBIAN_${component}_PACKAGE_SOURCE "skelmar\nMulti-Arch: foreign")
+endforeach()
 
 include(CPack)

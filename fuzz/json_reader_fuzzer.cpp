@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "json/document.h"
-#include "json/list_reply.h"
+#include "json/list_stream.h"
 #include "json/reader.h"
 #include "json/writer.h"
-#include "render/json_text.h"
+#include "render/value_printer.h"
 #include "render/value_text.h"
 #include "support/utf8.h"
 
@@ -158,6 +158,65 @@ struct EventChecker {
   }
 };
 
+// Hands the event reader's findings to a printer.
+struct PrinterEvents {
+  skelmar::render::ValuePrinter& printer;
+  void onNull() { printer.null(); }
+  void onBoolean(bool b) { printer.boolean(b); }
+  void onNumber(double n) { printer.number(n); }
+  void onString(std::string_view v) { printer.string(v); }
+  void onKey(std::string_view k) { printer.key(k); }
+  void onBeginList() { printer.beginList(); }
+  void onEndList() { printer.endList(); }
+  void onBeginObject() { printer.beginObject(); }
+  void onEndObject() { printer.endObject(); }
+};
+
+// Prints each entry of a list reply with the product's printer as its events arrive.
+class PrintedEntries final : public ListEntries {
+ public:
+  void beginEntry() override {
+    current_.clear();
+    printer_.reset();
+    printer_.restart(current_);
+  }
+  void endEntry() override {
+    check(printer_.between(), "an entry ends whole");
+    entries.push_back(current_);
+  }
+  void null() override { printer_.null(); }
+  void boolean(bool b) override { printer_.boolean(b); }
+  void number(double n) override { printer_.number(n); }
+  void string(std::string_view v) override { printer_.string(v); }
+  void key(std::string_view k) override { printer_.key(k); }
+  void beginList() override { printer_.beginList(); }
+  void endList() override { printer_.endList(); }
+  void beginObject() override { printer_.beginObject(); }
+  void endObject() override { printer_.endObject(); }
+
+  std::vector<std::string> entries;
+
+ private:
+  std::string current_;
+  skelmar::render::ValuePrinter printer_{current_};
+};
+
+struct ListOutcome {
+  Status status;
+  std::vector<std::string> entries;
+};
+
+// The list reply read in pieces of `piece` bytes.
+ListOutcome readList(std::string_view text, std::size_t piece) {
+  PrintedEntries printed;
+  ListStream list(printed);
+  for (std::size_t at = 0; at < text.size(); at += piece)
+    list.feed(text.substr(at, piece));
+  Status status = list.finish();
+  check(!status.ok() || list.size() == printed.entries.size(), "every entry counted");
+  return {std::move(status), std::move(printed.entries)};
+}
+
 bool isRangeError(const Result<Document>& r) {
   return !r.ok() && r.error().message().starts_with("number ") &&
          r.error().message().ends_with(" is out of range for a double");
@@ -171,7 +230,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Result<Document> doc = parse(text);
   EventChecker events;
   const Status read_status = read(text, events);
-  Result<ListReply> list = decodeListReply(text);
+  const ListOutcome list = readList(text, text.size() + 1);
+  // However the reply is cut into pieces, it reads the same.
+  const ListOutcome cut = readList(text, 1 + (size == 0 ? 0 : data[0] % 16));
+  check(cut.status.ok() == list.status.ok() && cut.entries == list.entries, "pieces read alike");
+  check(list.status.ok() || cut.status.error().message() == list.status.error().message(),
+        "pieces fail alike");
   Result<Document> object = decodeObjectReply(text);
 
   // One grammar: the event reader fails exactly where parse fails on syntax, with its message.
@@ -180,7 +244,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(doc.ok() || isRangeError(doc), "parse fails only on range when read succeeds");
   } else {
     check(!doc.ok() && doc.error().message() == read_status.error().message(), "same error");
-    check(!list.ok() && list.error().message() == read_status.error().message(), "same error");
+    check(!list.status.ok() && list.status.error().message() == read_status.error().message(),
+          "same error");
     check(!object.ok() && object.error().message() == read_status.error().message(), "same error");
   }
 
@@ -195,34 +260,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool objectsOnly = root.isList();
     for (Value item : root.items())
       objectsOnly = objectsOnly && (item.isObject() || item.isNull());
-    check(list.ok() == (root.isNull() || objectsOnly), "list reply shape");
+    check(list.status.ok() == (root.isNull() || objectsOnly), "list reply shape");
     check(object.ok() == (root.isNull() || root.isObject()), "object reply shape");
 
-    // Printed straight from the text, a value reads as its decoded form prints, and a shortened
-    // print is the start of the whole one.
+    // Printed as the reader's events arrive, in text order, a value reads as its decoded form
+    // (members sorted, a repeated key resolved) prints.
     const std::string shown = skelmar::render::valueText(root);
-    std::string fromText;
-    skelmar::render::appendJsonValueText(fromText, text);
-    check(fromText == shown, "printed from the text as from the decoded value");
-    for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{7}, shown.size() / 2}) {
-      std::string cut = "x";  // appends after what is there
-      skelmar::render::appendJsonValueText(cut, text, limit);
-      check(cut == "x" + shown.substr(0, limit), "a shortened print is the start of the whole");
-    }
+    std::string fromEvents;
+    skelmar::render::ValuePrinter printer(fromEvents);
+    PrinterEvents printing{printer};
+    check(read(text, printing).ok() && printer.between(), "read for printing");
+    check(fromEvents == shown, "printed from the events as from the decoded value");
   }
-  if (list.ok()) {
-    // Read one by one, the entries are the elements of the whole document.
+  if (list.status.ok()) {
+    // Read as it arrives, each entry prints as the element of the whole document.
     check(doc.ok(), "a list reply parses");
-    const std::span<const Value> items = doc->root().items();
-    ListReply::Reader entries(*list);
-    Value entry;
-    std::size_t i = 0;
-    while (entries.next(entry)) {
-      check(entry.isObject() || entry.isNull(), "list reply entry");
-      check(i < items.size() && writeChecked(entry) == writeChecked(items[i]), "same entry");
-      ++i;
-    }
-    check(i == items.size() && list->size() == i, "every entry");
+    const std::span<const Value> items = doc->root().isNull() ? std::span<const Value>()
+                                                               : doc->root().items();
+    check(list.entries.size() == items.size(), "every entry");
+    for (std::size_t i = 0; i < items.size(); ++i)
+      check(list.entries[i] == skelmar::render::valueText(items[i]), "same entry");
   }
   if (object.ok()) {
     check(object->root().isNull() || object->root().isObject(), "object reply root");

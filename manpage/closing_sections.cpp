@@ -100,7 +100,16 @@ file.
 Runs that change the file at the same time take turns through the lock file
 .I config.json.lock
 beside it, and each applies its own change to what the file holds then.
+A run waits at most ten seconds for a lock that another run holds (saying so on standard error
+after a second), then fails and changes nothing: a run stopped in the middle of a save may never
+let go.
 A file that cannot be written, or that is not a regular file, is never replaced.
+A file larger than 1 MiB stops every command; a real one holds a few hundred bytes.
+A symbolic link to the file or to its directory is followed only when the user running the
+program or root owns it, or when what it names has the link's owner: root running with another
+user's home does not write through a link of that user to a file that is not theirs.
+What root creates in another user's home (the directory, the file and the lock) belongs to
+that user.
 Without a home directory the file is
 .I .skelmar
 in the current directory.

@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  if (line->version) {
+    std::fputs(versionText().c_str(), stdout);
+    return 0;
+  }
 
   // The signals are taken by sigtimedwait below, on this thread only: the server's threads, which
   // inherit this mask, never see them.
@@ -58,6 +62,9 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   raiseDescriptorLimit();
 
+  line->options.notice = [](const std::string& text) {
+    std::fprintf(stderr, "skelmar-service: %s\n", text.c_str());
+  };
   skelmar::Result<std::unique_ptr<Service>> service = Service::start(line->options);
   if (!service) return fail(service.error().message());
   if (!isLoopbackHost(line->options.host)) {

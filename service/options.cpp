@@ -36,10 +36,13 @@ std::string usageText() {
          "                  memory only)\n"
          "  --api-key KEY   accept this API key (default: the stored keys, or a new random one)\n"
          "  -h, --help      show this help\n"
+         "      --version   show the version\n"
          "\n"
          "Point the client at it with: skelmar config set base_url http://HOST:PORT\n"
          "and then: skelmar auth KEY\n";
 }
+
+std::string versionText() { return "skelmar-service version " SKELMAR_VERSION "\n"; }
 
 Result<CommandLine> parseCommandLine(std::span<const std::string_view> args) {
   CommandLine line;
@@ -47,6 +50,10 @@ Result<CommandLine> parseCommandLine(std::span<const std::string_view> args) {
     std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") {
       line.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      line.version = true;
       continue;
     }
     std::string_view name = arg.substr(0, arg.find('='));

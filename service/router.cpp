@@ -65,6 +65,10 @@ std::string allowList(const Route& route) {
 
 }  // namespace
 
+bool onlyReads(const Incoming& request) {
+  return request.method == "GET" || request.method == "HEAD";
+}
+
 Reply route(Store& store, std::string_view now, const Incoming& request) {
   Result<RequestTarget> target = parseRequestTarget(request.target);
   if (!target) return errorReply(400, target.error().message());

@@ -16,6 +16,9 @@ struct Incoming {
   std::string_view body;
 };
 
+// Whether the request can only read the data: no handler of a GET (or HEAD) request changes it.
+bool onlyReads(const Incoming& request);
+
 // Picks the handler for the request and runs it on the store. Every path under /v1/ first needs
 // the token of an active API key (401 otherwise, whether or not the path exists); the public
 // webhook address /wh/{url} needs none. A known path with another method gives 405 with the

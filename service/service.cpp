@@ -93,10 +93,11 @@ void Service::State::handle(const httplib::Request& request, httplib::Response& 
   {
     std::lock_guard<std::mutex> lock(mutex);
     std::string now = formatUtc(std::chrono::system_clock::now());
-    if (Status begun = store->begin(); !begun) {
+    Incoming incoming{request.method, request.target, token, request.body};
+    if (Status begun = onlyReads(incoming) ? store->beginRead() : store->begin(); !begun) {
       reply = storeFault(begun.error());
     } else {
-      reply = route(*store, now, Incoming{request.method, request.target, token, request.body});
+      reply = route(*store, now, incoming);
       if (reply.changed && reply.status < 400) {
         if (Status committed = store->commit(); !committed) {
           reply = errorReply(500, "cannot write the data file: " + committed.error().message());
@@ -122,7 +123,7 @@ Result<std::unique_ptr<Service>> Service::start(const ServiceOptions& options) {
   state->host = options.host;
   std::string now = formatUtc(std::chrono::system_clock::now());
 
-  Result<Store> store = Store::open(options.dataFile);
+  Result<Store> store = Store::open(options.dataFile, options.notice);
   if (!store) return store.error();
   state->store.emplace(std::move(*store));
   Result<StartKey> key = prepareStore(*state->store, options, now);

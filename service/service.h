@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "service/data_file.h"
 #include "support/error.h"
 
 namespace skelmar::service {
@@ -12,18 +13,20 @@ struct ServiceOptions {
   int port = 0;          // 0: any free port
   std::string dataFile;  // an SQLite database; empty: the data lives in memory only
   std::string apiKey;    // empty: the stored keys, or a new random key when there are none
+  Notice notice;         // hears what start() changed on its own (a data file's permissions)
 };
 
 // The local service: the account's data behind the service's HTTP interface, listening on
 // host:port from start() until stop() or destruction. Each connection is served on a thread of
 // its own; requests work on the data one at a time, each in one transaction that is committed
-// before its reply goes out. With a data file the data lives in that SQLite database (created
-// with three seeded devices when missing), otherwise in memory.
+// before its reply goes out (a request that only reads, in a read transaction). With a data file
+// the data lives in that SQLite database (created with three seeded devices when missing),
+// otherwise in memory; one service at a time may use a data file.
 class Service {
  public:
   // Opens or seeds the data, makes sure there is an API key, binds and starts serving. Fails on
-  // a data file that is not this service's database, one that cannot be written, or an address
-  // it cannot listen on.
+  // a data file that is not this service's database, one that cannot be written, one that
+  // another service uses, or an address it cannot listen on.
   static Result<std::unique_ptr<Service>> start(const ServiceOptions& options);
   ~Service();
   Service(const Service&) = delete;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ class Database {
   Database& operator=(const Database&) = delete;
   ~Database();
 
+  // How long a statement waits for another connection's lock before it fails (0: not at all).
+  void setBusyTimeout(std::chrono::milliseconds wait);
   // Runs one or more statements that give no rows.
   Status exec(std::string_view sql);
   Result<Statement> prepare(std::string_view sql);

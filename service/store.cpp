@@ -1,10 +1,6 @@
 #include "service/store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <limits>
 
 #include "service/random_token.h"
@@ -30,14 +26,9 @@ const char* tableName(Table table) {
   return "";
 }
 
-// Creates the file with owner-only permissions, so that SQLite (and the journal files, which
-// take the database's permissions) never makes it readable to others.
-Status createPrivateFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return Error(path + ": " + std::strerror(errno));
-  ::close(fd);
-  return Status::success();
-}
+// How long a transaction waits for another process's write (the sqlite3 shell, a backup
+// script) to end before it fails with "database is locked".
+constexpr std::chrono::milliseconds kBusyWait{5000};
 
 constexpr const char* kApiKeyColumns = "tid, name, token_start, is_active, created_at";
 constexpr const char* kApplicationColumns = "tid, name, color, is_active, created_at";
@@ -113,22 +104,31 @@ std::int64_t flag(bool value) {
 
 }  // namespace
 
-Result<Store> Store::open(const std::string& path) {
+Result<Store> Store::open(const std::string& path, const Notice& notice) {
+  DataFile file;
   if (!path.empty()) {
-    Status created = createPrivateFile(path);
-    if (!created) return Error::wrap("cannot write the data file", created.error());
+    Result<DataFile> held = DataFile::open(path, notice);
+    if (!held) return held.error();
+    file = std::move(*held);
   }
   Result<Database> db = Database::open(path);
   if (!db) return Error::wrap("cannot open the data file", Error::wrap(path, db.error()));
+  db->setBusyTimeout(kBusyWait);
   Result<bool> fresh = prepareSchema(*db);
   if (!fresh) return Error::wrap("cannot read the data file", Error::wrap(path, fresh.error()));
-  Store store(std::move(*db));
+  Store store(std::move(file), std::move(*db));
   store.fresh_ = *fresh;
   return store;
 }
 
+// A transaction that may write takes the write lock at once: one that only read first would
+// fail, not wait, if another writer came in between.
 Status Store::begin() {
   return db_.exec("BEGIN IMMEDIATE");
+}
+
+Status Store::beginRead() {
+  return db_.exec("BEGIN DEFERRED");
 }
 
 Status Store::commit() {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "service/data_file.h"
 #include "service/sqlite_database.h"
 #include "support/error.h"
 
@@ -77,19 +78,24 @@ struct MessageQuery {
 };
 
 // The data on an SQLite database: a file (WAL journal, every commit synced to disk) or, without
-// one, memory. One connection, used by one thread at a time.
+// one, memory. One connection, used by one thread at a time. Other processes may use the file
+// too: a transaction waits a while for theirs to end before it fails.
 class Store {
  public:
-  // Opens the database, creating the file (owner-only permissions) and the tables when missing.
-  // Fails on a file that is not a database of this service.
-  static Result<Store> open(const std::string& path);
+  // Opens the database, creating the file (owner-only permissions) and the tables when missing,
+  // and holds the file as DataFile::open() does (`notice` hears of the permissions it changes).
+  // Fails on a file that is not a database of this service, or one another service holds.
+  static Result<Store> open(const std::string& path, const Notice& notice = {});
 
   // Whether open() made the tables: a fresh start.
   bool fresh() const { return fresh_; }
 
   // Every change between begin() and commit() becomes durable at once or not at all. A commit
-  // that fails is rolled back; rollback() is harmless when nothing is open.
+  // that fails is rolled back; rollback() is harmless when nothing is open. beginRead() opens a
+  // transaction for reading alone, which in a WAL database neither waits for a writer nor holds
+  // one up; rollback() ends it.
   Status begin();
+  Status beginRead();
   Status commit();
   void rollback();
 
@@ -123,7 +129,8 @@ class Store {
   Status addWebhook(const Webhook& webhook);
 
  private:
-  explicit Store(Database db) : db_(std::move(db)) {}
+  Store(DataFile file, Database db) : file_(std::move(file)), db_(std::move(db)) {}
+  DataFile file_;  // declared first: it is closed after the connection
   Database db_;
   bool fresh_ = false;
 };

@@ -29,8 +29,7 @@ int run(const std::vector<std::string>& args, skelmar::platform::Output& out,
   commands::Settings settings(std::move(loaded).value());
   api::Client client = api::NewClient(env);
   commands::App app{settings, client, env};
-  std::unique_ptr<commandline::Command> rootCmd = commands::buildCommandTree();
-  commands::bindHandlers(*rootCmd, app);
+  std::unique_ptr<commandline::Command> rootCmd = commands::buildCommandTree(&app);
   // Started by a double-click on Windows: say how to use the program instead (status 1).
   if (platform::showDesktopStartNotice(err)) return 1;
   return commandline::execute(*rootCmd, args, out, err);

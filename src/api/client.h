@@ -22,8 +22,18 @@ class Client {
   // begins with "/v1/" and may carry a query.
   Result<std::string> doRequest(const config::Config& settings, std::string_view method,
                                 std::string_view path, const json::TextObject* body = nullptr);
+  // The same exchange, without a request body, handing the body of a successful reply to `sink`
+  // as it arrives instead of giving it whole. An error carries the same message as above (the
+  // body of an error reply is read whole, as there).
+  Status doRequest(const config::Config& settings, std::string_view method,
+                   std::string_view path, BodySink& sink);
 
   std::unique_ptr<HttpTransport> HTTPClient;
+
+ private:
+  Result<HttpResponse> exchange(const config::Config& settings, std::string_view method,
+                                std::string_view path, const json::TextObject* body,
+                                BodySink* sink);
 };
 
 // A client over libcurl with the standard time limits (or the given ones), reading the proxy and

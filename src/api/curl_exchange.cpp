@@ -11,6 +11,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr long kReceiveBufferBytes = 256 << 10;
+
 bool isRedirectStatus(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -40,6 +42,8 @@ struct HopState {
   bool encoded = false;  // the block names a Content-Encoding other than identity
   bool reserved = false;
   std::size_t maxBody = 0;
+  std::size_t received = 0;  // body bytes taken so far
+  BodySink* sink = nullptr;
   Clock::time_point deadline{};
   std::chrono::milliseconds tlsLimit{0};
   bool tlsStarted = false;
@@ -61,6 +65,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
       status = status * 10 + (line[i] - '0');
     st->blockStatus = status;
     st->hasLocation = false;
+    st->result->rawLocation.clear();
     st->encoded = false;
   } else if (line == "\r\n" || line == "\n") {
     if (st->blockStatus >= 200) {
@@ -68,8 +73,17 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
       st->result->status = st->blockStatus;
     }
   } else if (startsWithNoCase(line, "location:")) {
-    std::string_view value = line.substr(9);
-    st->hasLocation = value.find_first_not_of(" \t\r\n") != std::string_view::npos;
+    // The first one counts, as it does for libcurl.
+    const std::string_view value = trimmedValue(line.substr(9));
+    if (!st->hasLocation && !value.empty()) {
+      try {
+        st->result->rawLocation.assign(value);
+      } catch (const std::bad_alloc&) {
+        st->result->outOfMemory = true;
+        return 0;
+      }
+      st->hasLocation = true;
+    }
   } else if (startsWithNoCase(line, "content-encoding:")) {
     std::string_view value = trimmedValue(line.substr(17));
     st->encoded = st->encoded || (!value.empty() && !startsWithNoCase(value, "identity"));
@@ -96,6 +110,8 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
   }
   if (st->discardsBody()) return n;
   std::string& body = st->result->body;
+  // A successful reply goes to the sink when there is one; the body of an error is kept whole.
+  const bool sinking = st->sink != nullptr && st->result->status < 400;
   try {
     if (!st->reserved) {
       st->reserved = true;
@@ -108,13 +124,18 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
         st->result->tooLarge = true;
         return kWriteFailed;
       }
-      if (length > 0)
+      if (length > 0 && !sinking)
         body.reserve(std::bit_ceil(static_cast<std::size_t>(
             std::min<std::uint64_t>(static_cast<std::uint64_t>(length), st->maxBody))));
     }
-    if (n > st->maxBody - body.size()) {
+    if (n > st->maxBody - st->received) {
       st->result->tooLarge = true;
       return kWriteFailed;
+    }
+    st->received += n;
+    if (sinking) {
+      st->sink->take(std::string_view(data, n));
+      return n;
     }
     // Capacities stay powers of two, so that the last doubling before a body of the cap's size
     // copies half of it, and the peak stays near the cap.
@@ -171,6 +192,7 @@ ExchangeResult CurlSession::perform(const Exchange& ex) {
   HopState st{.lib = lib_, .easy = h, .result = &result};
   st.tlsLimit = ex.tlsHandshakeLimit;
   st.maxBody = ex.maxBodyBytes;
+  st.sink = ex.bodySink;
   st.deadline = ex.deadline;
   char errorText[CURL_ERROR_SIZE] = {};
 
@@ -193,6 +215,8 @@ ExchangeResult CurlSession::perform(const Exchange& ex) {
   set(h, CURLOPT_NOSIGNAL, 1L);
   set(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
   set(h, CURLOPT_ACCEPT_ENCODING, "gzip");
+  // A long reply in larger pieces: fewer reads from the socket, fewer calls into the sink.
+  set(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   set(h, CURLOPT_USERAGENT, ex.userAgent.c_str());
   set(h, CURLOPT_TIMEOUT_MS, millisecondsLeft(ex.deadline));
   set(h, CURLOPT_CONNECTTIMEOUT_MS,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/curl_library.h"
+#include "api/http_transport.h"
 #include "api/trusted_roots.h"
 
 namespace skelmar::api {
@@ -23,6 +24,7 @@ struct Exchange {
   std::chrono::milliseconds connectLimit{0};
   std::chrono::milliseconds tlsHandshakeLimit{0};
   std::size_t maxBodyBytes = 0;  // the decoded body; a larger one ends the exchange
+  BodySink* bodySink = nullptr;  // takes the body of a reply below 400 in place of `body`
   std::string userAgent;
 };
 
@@ -36,6 +38,7 @@ struct ExchangeResult {
   bool deadlinePassed = false;  // the deadline passed while the body was arriving
   int status = 0;
   std::string location;  // the redirect target libcurl resolved, if the reply names one
+  std::string rawLocation;  // the reply's Location as sent, without the blanks around it
   std::string body;      // empty for a reply that redirects
 };
 

@@ -5,6 +5,7 @@
 #include "api/curl_exchange.h"
 #include "api/proxy.h"
 #include "api/url.h"
+#include "api/url_reference.h"
 #include "support/quote.h"
 
 namespace skelmar::api {
@@ -63,6 +64,16 @@ bool isSendableHeaderValue(std::string_view value) {
   return true;
 }
 
+// Where a redirect leads: its Location read against the URL that answered, and written with the
+// escapes this program makes (libcurl's own reading escapes in lower case, and a blank in a query
+// as '+'). libcurl's reading serves when ours fails; the next round then says what is wrong.
+std::string redirectTarget(const Url& from, const ExchangeResult& r) {
+  if (!r.rawLocation.empty()) {
+    if (Result<Url> to = resolveReference(from, r.rawLocation)) return requestUrl(*to);
+  }
+  return r.location;
+}
+
 class Exchanger {
  public:
   Exchanger(const HttpRequest& request, const platform::Environment& env, TransportLimits limits)
@@ -110,7 +121,7 @@ HttpResult Exchanger::run() {
     if (!url->opaque.empty() || (url->scheme != "http" && url->scheme != "https")) {
       std::string why = "unsupported protocol scheme " + quoteText(url->scheme);
       // "localhost:8080" reads as the scheme "localhost"; say what the base URL lacks.
-      if (redirects == 0) why += ": the base URL needs to begin with http:// or https://";
+      if (redirects == 0) why += ": " + std::string(kSchemeHint);
       return noReply(urlText, why);
     }
     if (url->host.empty()) return noReply(urlText, "no host in request URL");
@@ -143,6 +154,7 @@ HttpResult Exchanger::run() {
     ex.connectLimit = limits_.connect;
     ex.tlsHandshakeLimit = limits_.tlsHandshake;
     ex.maxBodyBytes = limits_.maxReplyBytes;
+    ex.bodySink = request_.bodySink;
     ex.userAgent = kUserAgent;
 
     ExchangeResult r = session->perform(ex);
@@ -169,13 +181,14 @@ HttpResult Exchanger::run() {
     }
     if (!followable) return HttpResponse{r.status, std::move(r.body)};
 
+    std::string target = redirectTarget(*url, r);
     if (redirects == kMaxRedirects)
-      return noReply(r.location, "stopped after " + std::to_string(kMaxRedirects) + " redirects");
+      return noReply(target, "stopped after " + std::to_string(kMaxRedirects) + " redirects");
     if (r.status == 301 || r.status == 302 || r.status == 303) {
       if (method != "GET" && method != "HEAD") method = "GET";
       body = nullptr;
     }
-    urlText = std::move(r.location);
+    urlText = std::move(target);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -12,11 +13,21 @@
 
 namespace skelmar::api {
 
+// Takes the body of a reply piece by piece as it arrives (decoded when it came compressed).
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  virtual void take(std::string_view piece) = 0;
+};
+
 struct HttpRequest {
   std::string method;  // upper case: "GET", "POST", "DELETE"
   std::string url;     // absolute, as the caller formed it
   std::vector<std::pair<std::string, std::string>> headers;
   std::optional<std::string> body;  // none: the request has no body at all
+  // When set, the body of a final reply with a status below 400 goes here as it arrives, not
+  // into HttpResponse::body (the size cap and the time limit still hold).
+  BodySink* bodySink = nullptr;
 };
 
 struct HttpResponse {

@@ -437,6 +437,11 @@ std::optional<IpAddress> parseV6(std::string_view s) {
 
 }  // namespace
 
+bool startsWithScheme(std::string_view text) {
+  Result<SchemeSplit> split = splitScheme(text);
+  return split && !split->scheme.empty();
+}
+
 std::string Url::hostname() const {
   std::string_view h = host;
   if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
@@ -475,7 +480,15 @@ Result<Url> parseUrl(std::string_view text) {
 std::string schemeAndAuthority(const Url& url) {
   std::string out = url.scheme + "://";
   if (url.hasUserinfo) {
-    out += url.userinfo;
+    // The last '@' ends the userinfo ("http://a@b:c@host" is the user "a@b"); written as it is,
+    // an '@' inside would end it early for libcurl.
+    for (char c : url.userinfo) {
+      if (c == '@') {
+        appendPercent(out, static_cast<unsigned char>(c));
+      } else {
+        out += c;
+      }
+    }
     out += '@';
   }
   out += escape(url.host, Part::kHost);

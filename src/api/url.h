@@ -34,6 +34,13 @@ struct Url {
   std::string escapedPath() const;
 };
 
+// Whether the text begins with a scheme: a letter, then letters, digits, '+', '-' or '.', then ':'.
+bool startsWithScheme(std::string_view text);
+
+// What a request says when the base URL lacks its scheme.
+inline constexpr std::string_view kSchemeHint =
+    "the base URL needs to begin with http:// or https://";
+
 // Reads a URL the way the request layer's rules do. A text without a scheme is a path. The
 // error message reads `parse "<url>": <reason>`.
 Result<Url> parseUrl(std::string_view text);
@@ -45,7 +52,7 @@ Result<Url> parseUrl(std::string_view text);
 std::string requestUrl(const Url& url);
 
 // The start of requestUrl's text: scheme "://" [userinfo "@"] host [":" port], the host with
-// '%' and non-ASCII bytes percent-encoded.
+// '%' and non-ASCII bytes percent-encoded and an '@' in the userinfo written "%40".
 std::string schemeAndAuthority(const Url& url);
 
 // The text with every password of a URL's userinfo shown as "***" (user:***@host), whether the

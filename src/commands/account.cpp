@@ -11,10 +11,10 @@ namespace skelmar::commands {
 namespace {
 
 // Saves the command's own change onto the file as it is now, and the run takes what was written.
-// Prints the failure when it fails.
-bool save(App& app, platform::Output& out, const config::ConfigChange& change) {
-  if (Status saved = app.settings.update(change, app.env); !saved) {
-    fail(out, "Error saving config: " + saved.error().message());
+// Prints the failure when it fails; a wait for another run's lock is announced on standard error.
+bool save(App& app, commandline::Invocation& in, const config::ConfigChange& change) {
+  if (Status saved = app.settings.update(change, app.env, {.notices = &in.err}); !saved) {
+    fail(in.out, "Error saving config: " + saved.error().message());
     return false;
   }
   return true;
@@ -40,14 +40,14 @@ int authCommand(App& app, commandline::Invocation& in) {
       !reply) {
     return fail(in.out, "Error: Invalid API key or connection failed: " + reply.error().message());
   }
-  if (!save(app, in.out, [&](config::Config& stored) { stored.APIKey = key; })) return 1;
+  if (!save(app, in, [&](config::Config& stored) { stored.APIKey = key; })) return 1;
   in.out.write("\u2713 Successfully authenticated!\n");
   in.out.write("  Config saved to: " + config::getConfigPath(app.env) + "\n");
   return 0;
 }
 
 int logoutCommand(App& app, commandline::Invocation& in) {
-  if (!save(app, in.out, [](config::Config& stored) { stored.APIKey.clear(); })) return 1;
+  if (!save(app, in, [](config::Config& stored) { stored.APIKey.clear(); })) return 1;
   in.out.write("\u2713 Successfully logged out!\n");
   return 0;
 }
@@ -58,16 +58,18 @@ int profileCommand(App& app, commandline::Invocation& in) {
       {"  Email:             ", "email"},
       {"  Email Verified:    ", "email_verified"},
   };
-  std::optional<json::Document> reply =
-      showResource(app, in.out, "/v1/auth/profile", "Profile Information:", kFields);
-  if (!reply) return 1;
   // An account without a subscription of its own is on the free plan.
-  const json::Value subscription = reply->root()["subscription_status"];
-  if (subscription.isString() && !subscription.string().empty())
-    in.out.write("  Subscription:      " + std::string(subscription.string()) + "\n");
-  else
-    in.out.write("  Subscription:      Free\n");
-  return 0;
+  const auto subscriptionLine = [](std::string& view, json::Value profile) {
+    const json::Value subscription = profile["subscription_status"];
+    view += "  Subscription:      ";
+    view += subscription.isString() && !subscription.string().empty() ? subscription.string()
+                                                                      : "Free";
+    view += '\n';
+  };
+  return showResource(app, in.out, "/v1/auth/profile", "Profile Information:", kFields,
+                      subscriptionLine)
+             ? 0
+             : 1;
 }
 
 int configCommand(App& app, commandline::Invocation& in) {
@@ -96,7 +98,7 @@ int configSetCommand(App& app, commandline::Invocation& in) {
     in.out.write("Unknown config key: " + name + "\n");
     return fail(in.out, "Available keys: base_url, api_key");
   }
-  if (!save(app, in.out, [&](config::Config& stored) { stored.*field = value; })) return 1;
+  if (!save(app, in, [&](config::Config& stored) { stored.*field = value; })) return 1;
   in.out.write("\u2713 Config '" + name + "' updated successfully!\n");
   return 0;
 }

@@ -18,6 +18,10 @@ struct App {
                               const json::TextObject* body = nullptr) {
     return client.doRequest(settings.current(), method, path, body);
   }
+  // The same, handing the body of a successful reply to `sink` as it arrives.
+  Status request(std::string_view method, std::string_view path, api::BodySink& sink) {
+    return client.doRequest(settings.current(), method, path, sink);
+  }
 };
 
 }  // namespace skelmar::commands

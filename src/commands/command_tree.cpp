@@ -48,16 +48,9 @@ const std::vector<Registration>& registrations() {
   return list;
 }
 
-std::unique_ptr<Command> makeCommand(const CommandRecord& record) {
-  const CommandTexts& texts = record.texts;
-  auto command = std::make_unique<Command>(std::string(texts.use));
-  command->aliases = texts.aliases;
-  command->shortText = texts.shortText;
-  command->longText = texts.longText;
-  command->exactArgs = texts.exactArgs;
-  for (const commandline::Flag& flag : record.flags)
-    command->addFlag(flag);
-  return command;
+// The handler of a record, bound to `app`.
+commandline::Handler boundHandler(App& app, const CommandRecord& record) {
+  return [&app, &record](commandline::Invocation& in) { return record.run(app, in); };
 }
 
 // Runnable from the start, so that help, completion and the manual see the command as the user
@@ -68,6 +61,24 @@ void setUnbound(Command& command) {
     path = path.substr(path.find(' ') + 1);
     programmingError("command \"" + path + "\" ran before its handler was bound");
   };
+}
+
+// The command of a record; with `app`, its handler is bound to it here, which costs less at
+// start-up than finding each command again afterwards.
+std::unique_ptr<Command> makeCommand(const CommandRecord& record, App* app) {
+  const CommandTexts& texts = record.texts;
+  auto command = std::make_unique<Command>(std::string(texts.use));
+  command->aliases = texts.aliases;
+  command->shortText = texts.shortText;
+  command->longText = texts.longText;
+  command->exactArgs = texts.exactArgs;
+  for (const commandline::Flag& flag : record.flags)
+    command->addFlag(flag);
+  if (record.run && app != nullptr)
+    command->handler = boundHandler(*app, record);
+  else if (record.run)
+    setUnbound(*command);
+  return command;
 }
 
 // Calls `visit` with each registered record and the command built from it.
@@ -84,7 +95,7 @@ void forEachRecord(Command& root, Visit visit) {
 
 }  // namespace
 
-std::unique_ptr<Command> buildProgramCommands() {
+std::unique_ptr<Command> buildProgramCommands(App* app) {
   auto rootCmd = std::make_unique<Command>("skelmar");
   rootCmd->shortText = "Skelmar CLI - Manage your notifications from command line";
   rootCmd->longText =
@@ -98,26 +109,22 @@ std::unique_ptr<Command> buildProgramCommands() {
       std::string(kWebsite) + "/docs/cli";
   rootCmd->version = SKELMAR_VERSION;  // the project version the build sets
   for (const Registration& registration : registrations()) {
-    Command& group = rootCmd->addCommand(makeCommand(*registration.record));
+    Command& group = rootCmd->addCommand(makeCommand(*registration.record, app));
     for (const CommandRecord* child : registration.children)
-      group.addCommand(makeCommand(*child));
+      group.addCommand(makeCommand(*child, app));
   }
-  forEachRecord(*rootCmd, [](const CommandRecord& record, Command& command) {
-    if (record.run) setUnbound(command);
-  });
   return rootCmd;
 }
 
-std::unique_ptr<Command> buildCommandTree() {
-  std::unique_ptr<Command> rootCmd = buildProgramCommands();
+std::unique_ptr<Command> buildCommandTree(App* app) {
+  std::unique_ptr<Command> rootCmd = buildProgramCommands(app);
   commandline::attachAutomaticCommands(*rootCmd);
   return rootCmd;
 }
 
 void bindHandlers(Command& root, App& app) {
   forEachRecord(root, [&app](const CommandRecord& record, Command& command) {
-    if (!record.run) return;
-    command.handler = [&app, &record](commandline::Invocation& in) { return record.run(app, in); };
+    if (record.run) command.handler = boundHandler(app, record);
   });
 }
 

@@ -45,15 +45,20 @@ int messagesGetCommand(App& app, commandline::Invocation& in) {
       {"  Device:        ", "device"},     {"  Read:          ", "is_read"},
       {"  Created:       ", "created_at"},
   };
-  std::optional<json::Document> reply = showResource(
-      app, in.out, resourcePath("/v1/messages/", in.args[0]), "Message Details:", kFields);
-  if (!reply) return 1;
   // The attachment line appears only for an attachment object.
-  if (const json::Value attachment = reply->root()["attachment"]; attachment.isObject()) {
-    in.out.write("  Attachment:    " + render::valueText(attachment["file_name"]) + " (" +
-                 render::valueText(attachment["link"]) + ")\n");
-  }
-  return 0;
+  const auto attachmentLine = [](std::string& view, json::Value message) {
+    if (const json::Value attachment = message["attachment"]; attachment.isObject()) {
+      view += "  Attachment:    ";
+      render::appendValueText(view, attachment["file_name"]);
+      view += " (";
+      render::appendValueText(view, attachment["link"]);
+      view += ")\n";
+    }
+  };
+  return showResource(app, in.out, resourcePath("/v1/messages/", in.args[0]), "Message Details:",
+                      kFields, attachmentLine)
+             ? 0
+             : 1;
 }
 
 int messagesDeleteCommand(App& app, commandline::Invocation& in) {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 #include "commands/app.h"
 #include "json/document.h"
-#include "json/list_reply.h"
+#include "json/list_stream.h"
 #include "json/writer.h"
 #include "platform/output.h"
 
@@ -21,7 +22,10 @@ std::optional<json::Document> requestObject(App& app, platform::Output& out,
                                             std::string_view method, std::string_view path,
                                             const json::TextObject* body = nullptr);
 
-// The same for a reply that is a list of objects (null: an empty list).
-std::optional<json::ListReply> requestList(App& app, platform::Output& out, std::string_view path);
+// A GET whose reply is a list of objects (null: an empty list), read as it arrives: its entries
+// go to `entries` (to be thrown away unless this succeeds). On a request or decode failure
+// prints as requestObject does and gives nothing; else the number of entries.
+std::optional<std::size_t> requestList(App& app, platform::Output& out, std::string_view path,
+                                       json::ListEntries& entries);
 
 }  // namespace skelmar::commands

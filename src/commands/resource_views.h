@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,20 +10,14 @@
 #include "json/document.h"
 #include "json/writer.h"
 #include "platform/output.h"
+#include "render/list_table.h"
 
 // The shapes every resource command prints: a listing table, a detail view, a confirmation with
 // fields, a deletion. Each family file describes its columns and fields; the printing lives here.
 namespace skelmar::commands {
 
 // One column of a listing: its title and how the cell comes from the entry's member.
-struct Column {
-  std::string_view title;
-  std::string_view member;
-  bool statusMark = false;       // "✓" for the boolean true, "✗" otherwise
-  std::size_t shortenTo = 0;     // when not 0, the rendered value is cut to this many bytes
-  std::string_view prefix = "";  // text before the value (a webhook's "/wh/")
-  std::string_view suffix = "";  // text after it (an API key's "...")
-};
+using Column = render::ListColumn;
 
 // One line of a detail view or confirmation: "<label><prefix><value>\n", the value by value
 // rendering of the object's member.
@@ -42,10 +37,15 @@ void setIfGiven(json::TextObject& body, std::string_view member, std::string val
 int listResources(App& app, platform::Output& out, std::string_view path,
                   std::string_view emptyMessage, std::span<const Column> columns);
 
-// GET `path`, one object: the title, the separator and the fields. Gives the reply for lines
-// the view adds, or nothing when the request or the decoding failed (and was reported).
+// Lines a view adds after its fields, appended to the view's text from the reply's object.
+using MoreLines = std::function<void(std::string& view, json::Value object)>;
+
+// GET `path`, one object: the title, the separator, the fields and then `more`, written at once
+// when all of it is made (nothing of the view is written when that runs out of memory). Gives the
+// reply, or nothing when the request or the decoding failed (and was reported).
 std::optional<json::Document> showResource(App& app, platform::Output& out, std::string_view path,
-                                           std::string_view title, std::span<const Field> fields);
+                                           std::string_view title, std::span<const Field> fields,
+                                           const MoreLines& more = {});
 
 // Sends `body` to `path` with `method` (POST creates, PATCH or PUT would change), one object
 // back: the confirmation line and the fields. Gives the reply as showResource does.

@@ -17,8 +17,10 @@ class Settings {
 
   const config::Config& current() const { return config_; }
 
-  // Saves the change, and takes what was saved as the run's settings.
-  Status update(const config::ConfigChange& change, const platform::Environment& env);
+  // Saves the change, and takes what was saved as the run's settings. `wait` says how long the
+  // save waits for another run's lock, and where it announces the wait.
+  Status update(const config::ConfigChange& change, const platform::Environment& env,
+                const config::SaveWait& wait = {});
 
  private:
   config::Config config_;

@@ -110,8 +110,10 @@ inline int hexValue(char c) {
 template <class Sink>
 class Scanner {
  public:
-  Scanner(std::string_view text, Sink& sink)
-      : text_(text), end_(text.data() + text.size()), sink_(sink) {}
+  // `maxDepth` (at most kMaxDepth) is the nesting the text may have: less for a text that sits
+  // inside containers of a larger one. The error for deeper nesting names kMaxDepth.
+  Scanner(std::string_view text, Sink& sink, std::size_t maxDepth = kMaxDepth)
+      : text_(text), end_(text.data() + text.size()), sink_(sink), maxDepth_(maxDepth) {}
 
   // Scans the whole text; gives the first syntax error, if any (the sink has then seen the
   // events up to it).
@@ -175,6 +177,7 @@ class Scanner {
   std::optional<Error> error_;
   std::size_t* consumed_ = nullptr;  // set for runPrefix
   std::size_t errorOffset_ = 0;
+  std::size_t maxDepth_;
   bool inObject_[kMaxDepth];  // per open container: object (true) or list (false)
 };
 
@@ -199,7 +202,7 @@ Status Scanner<Sink>::run() {
         expect = Expect::AfterValue;
         switch (*p) {
           case '{':
-            if (depth == kMaxDepth) return tooDeepAt(p);
+            if (depth == maxDepth_) return tooDeepAt(p);
             inObject_[depth++] = true;
             sink_.beginObject();
             p = skipSpace(p + 1, end_);
@@ -212,7 +215,7 @@ Status Scanner<Sink>::run() {
             }
             break;
           case '[':
-            if (depth == kMaxDepth) return tooDeepAt(p);
+            if (depth == maxDepth_) return tooDeepAt(p);
             inObject_[depth++] = false;
             sink_.beginList();
             p = skipSpace(p + 1, end_);

@@ -6,14 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <thread>
 
 #include "platform/file_descriptor.h"
 #include "platform/files.h"
+#include "platform/lock_wait_text.h"
 #include "platform/path.h"
 
 namespace skelmar::platform {
@@ -24,11 +29,27 @@ Error systemError(std::string_view op, std::string_view path) {
   return Error(std::string(op) + " " + std::string(path) + ": " + std::strerror(errno));
 }
 
-// Follows symbolic links until the path names something that is not a link (or nothing).
+// Why the symbolic link at `path`, described by `link`, is not to be followed, if it is not: a
+// link of another user (not root) that names nothing, or something that user does not own.
+Status checkLinkOwner(const std::string& path, const struct stat& link) {
+  const uid_t owner = link.st_uid;
+  if (owner == ::geteuid() || owner == 0) return {};
+  const std::string refused =
+      "not following " + path + ": the symbolic link belongs to user " + std::to_string(owner);
+  struct stat target {};
+  if (::stat(path.c_str(), &target) != 0) return Error(refused + " and names nothing");
+  if (target.st_uid != owner)
+    return Error(refused + ", what it names to user " + std::to_string(target.st_uid));
+  return {};
+}
+
+// Follows symbolic links until the path names something that is not a link (or nothing),
+// refusing every link on the way that checkLinkOwner() refuses.
 Result<std::string> resolveLinks(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (Status s = checkLinkOwner(path, st); !s) return s.error();
     std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
     ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n < 0) return systemError("readlink", path);
@@ -231,7 +252,13 @@ Status writeAll(int fd, std::string_view bytes, const std::string& path) {
 
 }  // namespace
 
-Result<std::string> readWholeFile(const std::string& path) {
+Result<std::string> readWholeFile(const std::string& path, std::uint64_t limit, bool* tooLarge) {
+  if (tooLarge != nullptr) *tooLarge = false;
+  const auto tooLargeError = [&] {
+    if (tooLarge != nullptr) *tooLarge = true;
+    return Error("read " + path + ": file too large (more than " + std::to_string(limit) +
+                 " bytes)");
+  };
   // Only a regular file is read: a FIFO would block the run, and a device need not end.
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notRegularFile("read", path);
@@ -239,17 +266,27 @@ Result<std::string> readWholeFile(const std::string& path) {
   if (!fd.valid()) return systemError("open", path);
   if (::fstat(fd.get(), &st) != 0) return systemError("stat", path);
   if (!S_ISREG(st.st_mode)) return notRegularFile("read", path);
-  std::string content;
-  if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
+  if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > limit) return tooLargeError();
+  // Read straight into the string, one byte more than the file's size so that the end shows at
+  // once: a buffer on the stack would be probed page by page on every run.
+  std::string content(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
+  std::size_t used = 0;
+  // One byte past the limit is enough to know that a file that grew meanwhile is too large.
+  const std::uint64_t most = limit < std::numeric_limits<std::uint64_t>::max() ? limit + 1 : limit;
   for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (used == content.size())
+      content.resize(static_cast<std::size_t>(std::min<std::uint64_t>(2 * content.size(), most)));
+    ssize_t n = ::read(fd.get(), content.data() + used, content.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       return systemError("read", path);
     }
-    if (n == 0) return content;
-    content.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) {
+      content.resize(used);
+      return content;
+    }
+    used += static_cast<std::size_t>(n);
+    if (used > limit) return tooLargeError();
   }
 }
 
@@ -273,7 +310,20 @@ Status createDirectories(const std::string& path) {
   if (parent != path && parent != "." && parent != "/") {
     if (Status s = createDirectories(parent); !s) return s;
   }
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return systemError("mkdir", path);
+  if (::mkdir(path.c_str(), 0700) != 0) {
+    if (errno == EEXIST) return {};
+    return systemError("mkdir", path);
+  }
+  // Made by root in another user's directory: it belongs to that user, like its parent.
+  struct stat above {};
+  FileDescriptor made(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (made.valid() && ::stat(parent.c_str(), &above) == 0) keepOwner(made.get(), above);
+  return {};
+}
+
+Status checkLinkOwners(const std::string& path) {
+  Result<std::string> resolved = resolveLinks(path);
+  if (!resolved) return resolved.error();
   return {};
 }
 
@@ -291,7 +341,7 @@ FileLock::~FileLock() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));  // which releases the lock
 }
 
-Result<FileLock> lockFile(const std::string& path) {
+Result<FileLock> lockFile(const std::string& path, const LockWait& wait) {
   // Opened for reading only, which is all a lock needs, so that a lock file of another owner
   // that the user may read still serves.
   constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -304,10 +354,25 @@ Result<FileLock> lockFile(const std::string& path) {
     fd.reset(::open(path.c_str(), kFlags));
   }
   if (!fd.valid()) return systemError("open", path);
-  while (::flock(fd.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return systemError("lock", path);
+  // Polled rather than waited for, so that a holder that never lets go (a run stopped with
+  // Ctrl-Z, a debugger) costs a bounded wait.
+  const auto start = std::chrono::steady_clock::now();
+  std::chrono::milliseconds pause{1};
+  bool told = false;
+  for (;;) {
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return FileLock(fd.release());
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return systemError("lock", path);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= wait.limit) return heldByAnotherProcess(path, wait.limit);
+    if (!told && waited >= wait.noticeAfter && wait.onLongWait) {
+      told = true;
+      wait.onLongWait();
+    }
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(pause, wait.limit - waited));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
-  return FileLock(fd.release());
 }
 
 Status checkReplaceable(const std::string& path) {
@@ -350,6 +415,9 @@ Status replaceFile(const std::string& path, std::string_view bytes) {
     keepOwner(fd, old);
     // After the owner: a change of owner may clear the set-user-ID and set-group-ID bits.
     if (::fchmod(fd, old.st_mode & 07777) != 0) return systemError("chmod", name);
+  } else if (struct stat above{}; ::stat(dir.c_str(), &above) == 0) {
+    // Made by root in another user's directory: it belongs to that user, like the directory.
+    keepOwner(fd, above);
   }
   if (::fsync(fd) != 0) return systemError("sync", name);
   if (!temp.fd.close()) return systemError("close", name);

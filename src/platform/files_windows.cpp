@@ -1,10 +1,19 @@
 #include <windows.h>
+// After windows.h:
+#include <aclapi.h>
+#include <sddl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
+#include "platform/lock_wait_text.h"
 #include "platform/owned_handle_windows.h"
 #include "platform/path.h"
 #include "platform/system_error_windows.h"
@@ -25,9 +34,73 @@ bool isDirectory(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// The owner of what `path` names (of the link itself with FILE_FLAG_OPEN_REPARSE_POINT), as the
+// text form of its security identifier; empty when it cannot be told (nothing is there).
+std::wstring ownerOf(const std::wstring& path, DWORD flags) {
+  OwnedHandle file(::CreateFileW(path.c_str(), READ_CONTROL, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+  if (!file.valid()) return {};
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(file.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                        nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+    return {};
+  const std::unique_ptr<void, decltype(&::LocalFree)> owned(descriptor, &::LocalFree);
+  wchar_t* text = nullptr;
+  if (!::ConvertSidToStringSidW(owner, &text)) return {};
+  const std::unique_ptr<wchar_t, decltype(&::LocalFree)> ownedText(text, &::LocalFree);
+  return text;
+}
+
+// The owners that stand for this process: its user, the owner it gives new files (the
+// Administrators group for an elevated administrator), and the system's own accounts, which
+// could write anything anyway (as root can on POSIX systems).
+std::vector<std::wstring> trustedOwners() {
+  std::vector<std::wstring> owners = {L"S-1-5-18", L"S-1-5-32-544"};  // SYSTEM, Administrators
+  HANDLE raw = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw)) return owners;
+  OwnedHandle token(raw);
+  for (TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+    DWORD size = 0;
+    ::GetTokenInformation(token.get(), kind, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    if (size == 0 || !::GetTokenInformation(token.get(), kind, buffer.data(), size, &size))
+      continue;
+    PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                 : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+    wchar_t* text = nullptr;
+    if (!::ConvertSidToStringSidW(sid, &text)) continue;
+    owners.emplace_back(text);
+    ::LocalFree(text);
+  }
+  return owners;
+}
+
+// A symbolic link or junction of another user is followed only to what that user owns. The
+// system resolves a chain of links in one go, so the first link and what the chain finally names
+// are what is checked.
+Status checkLinkOwner(const std::string& path) {
+  const std::wstring wide = widen(path);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    return {};
+  const std::wstring owner = ownerOf(wide, FILE_FLAG_OPEN_REPARSE_POINT);
+  const std::vector<std::wstring> trusted = trustedOwners();
+  if (!owner.empty() && std::find(trusted.begin(), trusted.end(), owner) != trusted.end())
+    return {};
+  const std::string refused = "not following " + path + ": the link belongs to " +
+                              (owner.empty() ? "an unknown owner" : narrow(owner));
+  const std::wstring targetOwner = ownerOf(wide, 0);
+  if (targetOwner.empty()) return Error(refused + " and names nothing");
+  if (targetOwner != owner) return Error(refused + ", what it names to " + narrow(targetOwner));
+  return {};
+}
+
 // The file that a symbolic link (or a chain of them) finally names, when it exists; otherwise
 // `path` itself, so that a plain file, a missing file or a dangling link is replaced as it is.
-std::string resolveLinks(const std::string& path) {
+// A link that checkLinkOwner() refuses is an error.
+Result<std::string> resolveLinks(const std::string& path) {
+  if (Status s = checkLinkOwner(path); !s) return s.error();
   const std::wstring wide = widen(path);
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
@@ -160,22 +233,34 @@ Status rewriteInPlace(HANDLE file, std::string_view bytes, const std::string& ta
 
 }  // namespace
 
-Result<std::string> readWholeFile(const std::string& path) {
+Result<std::string> readWholeFile(const std::string& path, std::uint64_t limit, bool* tooLarge) {
+  if (tooLarge != nullptr) *tooLarge = false;
+  const auto tooLargeError = [&] {
+    if (tooLarge != nullptr) *tooLarge = true;
+    return Error("read " + path + ": file too large (more than " + std::to_string(limit) +
+                 " bytes)");
+  };
   const std::wstring wide = widen(path);
   OwnedHandle file = openForReading(wide);
   if (!file.valid()) return lastSystemError("open", path);
   // Only a file on disk is read: a pipe would block the run, and a device need not end.
   if (::GetFileType(file.get()) != FILE_TYPE_DISK) return notRegularFile("read", path);
   std::string content;
-  if (LARGE_INTEGER size{}; ::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
+  if (LARGE_INTEGER size{}; ::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit) return tooLargeError();
     content.reserve(static_cast<std::size_t>(size.QuadPart));
+  }
   char buffer[65536];
   for (;;) {
+    // One byte past the limit is enough to know that a file that grew meanwhile is too large.
+    const std::uint64_t room = limit - std::min<std::uint64_t>(limit, content.size()) + 1;
     DWORD n = 0;
-    if (!::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr))
+    if (!::ReadFile(file.get(), buffer,
+                    static_cast<DWORD>(std::min<std::uint64_t>(sizeof buffer, room)), &n, nullptr))
       return lastSystemError("read", path);
     if (n == 0) return content;
     content.append(buffer, n);
+    if (content.size() > limit) return tooLargeError();
   }
 }
 
@@ -219,26 +304,50 @@ FileLock::~FileLock() {
   if (handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));  // which releases the lock
 }
 
-Result<FileLock> lockFile(const std::string& path) {
+Status checkLinkOwners(const std::string& path) {
+  return checkLinkOwner(path);
+}
+
+Result<FileLock> lockFile(const std::string& path, const LockWait& wait) {
   const HANDLE file = ::CreateFileW(widen(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastSystemError("open", path);
   FileLock lock(reinterpret_cast<std::intptr_t>(file));
-  OVERLAPPED whole{};
-  if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole))
-    return lastSystemError("lock", path);
-  return lock;
+  // Polled rather than waited for, so that a holder that never lets go costs a bounded wait.
+  const auto start = std::chrono::steady_clock::now();
+  std::chrono::milliseconds pause{1};
+  bool told = false;
+  for (;;) {
+    OVERLAPPED whole{};
+    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                     MAXDWORD, &whole))
+      return lock;
+    if (::GetLastError() != ERROR_LOCK_VIOLATION) return lastSystemError("lock", path);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= wait.limit) return heldByAnotherProcess(path, wait.limit);
+    if (!told && waited >= wait.noticeAfter && wait.onLongWait) {
+      told = true;
+      wait.onLongWait();
+    }
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(pause, wait.limit - waited));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
 }
 
 Status checkReplaceable(const std::string& path) {
+  Result<std::string> resolved = resolveLinks(path);
+  if (!resolved) return resolved.error();
   DWORD links = 0;
-  Result<OwnedHandle> existing = openExistingForWriting(resolveLinks(path), links);
+  Result<OwnedHandle> existing = openExistingForWriting(*resolved, links);
   if (!existing) return existing.error();
   return {};
 }
 
 Status replaceFile(const std::string& path, std::string_view bytes) {
-  const std::string target = resolveLinks(path);
+  Result<std::string> resolved = resolveLinks(path);
+  if (!resolved) return resolved.error();
+  const std::string target = std::move(resolved).value();
   DWORD links = 0;
   Result<OwnedHandle> existing = openExistingForWriting(target, links);
   if (!existing) return existing.error();

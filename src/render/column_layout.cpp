@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <iterator>
 
 #include "support/utf8.h"
 
@@ -48,12 +50,14 @@ void ColumnLayout::cut(std::string_view piece, char ending, OnCell onCell) {
 // A cell ended by a tab counts in its column only once something follows it: a tab at the very
 // end of the text leaves no cell after it, so the cell before that tab is the line's last.
 void ColumnLayout::measure(std::string_view piece, char ending) {
-  cut(piece, ending, [this](std::string_view, std::size_t width, char end) {
+  cut(piece, ending, [this](std::string_view text, std::size_t width, char end) {
     if (tabEnded_) takeColumn();
+    lineBytes_ += text.size() + (end != '\0');
     tabEnded_ = end == '\t' || end == '\v';
     if (tabEnded_) {
       tabEndedWidth_ = width;
     } else if (end != '\0') {
+      endLine();
       closeBlocks(end == '\f' ? 0 : column_);
       column_ = 0;
     }
@@ -62,23 +66,55 @@ void ColumnLayout::measure(std::string_view piece, char ending) {
 
 void ColumnLayout::takeColumn() {
   const std::size_t column = column_++;
-  const std::size_t width = tabEndedWidth_ + kPadding;
-  if (column < measuring_.size()) {
-    measuring_[column].width = std::max(measuring_[column].width, width);
-  } else {
-    measuring_.push_back({widths_.size(), width});
+  if (column == measuring_.size()) {
+    measuring_.push_back({widths_.size(), {}});
     widths_.push_back(0);
   }
+  std::vector<WidthGroup>& groups = measuring_[column].groups;
+  const auto bits = static_cast<unsigned>(std::bit_width(tabEndedWidth_));
+  // Cells of one column mostly have widths alike: look from the widest group down.
+  auto at = groups.end();
+  while (at != groups.begin() && std::prev(at)->bits >= bits)
+    --at;
+  if (at == groups.end() || at->bits != bits) at = groups.insert(at, {bits, 0, 0, 0});
+  WidthGroup& group = *at;
+  ++group.cells;
+  group.widthSum += tabEndedWidth_;
+  group.widest = std::max(group.widest, tabEndedWidth_);
+}
+
+// The line's columns each get an equal share of its bytes towards the padding of their blocks.
+void ColumnLayout::endLine() {
+  if (column_ > 0) {
+    const std::uint64_t share = kPaddingPerByte * lineBytes_ / column_;
+    for (std::size_t column = 0; column < column_; ++column)
+      measuring_[column].budget += share;
+  }
+  lineBytes_ = 0;
+}
+
+// The widest group whose cells, all padded to its widest one, cost no more than the budget.
+std::size_t ColumnLayout::contentWidth(const OpenBlock& block) {
+  std::size_t width = 0;
+  std::uint64_t cells = 0, widthSum = 0;
+  for (const WidthGroup& group : block.groups) {
+    cells += group.cells;
+    widthSum += group.widthSum;
+    if (cells * group.widest - widthSum > block.budget) break;
+    width = group.widest;
+  }
+  return width;
 }
 
 void ColumnLayout::closeBlocks(std::size_t keep) {
   while (measuring_.size() > keep) {
-    widths_[measuring_.back().slot] = measuring_.back().width;
+    widths_[measuring_.back().slot] = contentWidth(measuring_.back()) + kPadding;
     measuring_.pop_back();
   }
 }
 
 void ColumnLayout::endMeasure() {
+  endLine();
   closeBlocks(0);
   column_ = 0;
   tabEnded_ = false;
@@ -89,7 +125,9 @@ void ColumnLayout::write(std::string_view piece, std::string& out, char ending) 
     if (tabEnded_) {
       const std::size_t column = column_++;
       if (column == writing_.size()) writing_.push_back(widths_[nextBlock_++]);
-      pad(out, writing_[column] - tabEndedWidth_);
+      // A cell wider than its column gets the two spaces every cell gets.
+      const std::size_t width = writing_[column];
+      pad(out, width >= tabEndedWidth_ + kPadding ? width - tabEndedWidth_ : kPadding);
     }
     append(out, text);
     tabEnded_ = end == '\t' || end == '\v';
@@ -131,6 +169,7 @@ void ColumnLayout::reset() {
   nextBlock_ = 0;
   column_ = 0;
   tabEnded_ = false;
+  lineBytes_ = 0;
 }
 
 }  // namespace skelmar::render

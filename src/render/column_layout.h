@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,11 +24,24 @@ namespace skelmar::render {
 // well. Widths count UTF-8 code points, each byte of an invalid sequence as one; display width is
 // not considered.
 //
+// Padding is bounded by what the text holds, so that one huge cell cannot make every other line
+// of its column as long as itself. Each line lends each of its columns an equal share of its
+// bytes (separators included), and a block's cells may take, beyond the two spaces each gets, at
+// most kPaddingPerByte times what its lines lend it. When padding every cell to the widest would
+// take more, the cells are grouped by the bit width of their widths (0; 1; 2-3; 4-7; ...) and the
+// column is as wide as the widest cell of the widest group that stays within the budget (0 wide
+// when none does), plus 2. A cell wider than its column is written whole and followed by two
+// spaces. Columns of ordinary text never come near their budget, so they are as wide as their
+// widest cell; however hostile the text, its padding is at most kPaddingPerByte times its bytes
+// plus two spaces per cell.
+//
 // Both passes must be given the same text; it may be cut into pieces anywhere between two cells
 // (right after a separator), never inside a cell. A tab at the very end of the text leaves no
 // cell after it, so the cell before it is its line's last.
 class ColumnLayout {
  public:
+  static constexpr std::size_t kPaddingPerByte = 8;
+
   // `ending`, when not '\0', is a separator that follows the piece: the piece's text up to it
   // is then one more cell (however empty) that it ends, as if the piece held it at its end.
   void measure(std::string_view piece, char ending = '\0');
@@ -43,15 +57,25 @@ class ColumnLayout {
   void reset();
 
  private:
+  // The cells of a block whose widths have the same bit width (0; 1; 2 and 3; 4 to 7; ...).
+  struct WidthGroup {
+    unsigned bits;
+    std::uint64_t cells;
+    std::uint64_t widthSum;
+    std::size_t widest;
+  };
   struct OpenBlock {
-    std::size_t slot;   // in widths_
-    std::size_t width;  // so far
+    std::size_t slot;                // in widths_
+    std::vector<WidthGroup> groups;  // by ascending bits
+    std::uint64_t budget = 0;        // the padding the block's lines allow, so far
   };
 
   template <class OnCell>
   static void cut(std::string_view piece, char ending, OnCell onCell);
   void takeColumn();
+  void endLine();
   void closeBlocks(std::size_t keep);
+  static std::size_t contentWidth(const OpenBlock& block);
   void append(std::string& out, std::string_view text);
   void pad(std::string& out, std::size_t spaces);
 
@@ -62,6 +86,7 @@ class ColumnLayout {
   std::size_t column_ = 0;            // the column of the next cell in the current line
   bool tabEnded_ = false;             // the last cell seen was ended by a tab
   std::size_t tabEndedWidth_ = 0;     // and had this width
+  std::uint64_t lineBytes_ = 0;       // of the line being measured, separators included
   std::function<void(std::string_view)> sink_;  // for long runs of output; none: all to `out`
 };
 

@@ -14,11 +14,16 @@ std::string_view separatorLine() {
   return line;
 }
 
+std::string detailTitle(std::string_view title) {
+  std::string lines(title);
+  lines += '\n';
+  lines += separatorLine();
+  lines += '\n';
+  return lines;
+}
+
 void writeDetailTitle(platform::Output& out, std::string_view title) {
-  out.write(title);
-  out.write("\n");
-  out.write(separatorLine());
-  out.write("\n");
+  out.write(detailTitle(title));
 }
 
 }  // namespace skelmar::render

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/output.h"
@@ -9,7 +10,10 @@ namespace skelmar::render {
 // The rule under a detail view's title: 38 U+2500 characters (114 bytes), without a line break.
 std::string_view separatorLine();
 
-// Writes the first two lines of a detail view: `title` and the separator line, each ending "\n".
+// The first two lines of a detail view: `title` and the separator line, each ending "\n".
+std::string detailTitle(std::string_view title);
+
+// Writes them.
 void writeDetailTitle(platform::Output& out, std::string_view title);
 
 }  // namespace skelmar::render

@@ -3,37 +3,37 @@
 #include <cstddef>
 #include <vector>
 
-#include "render/number_text.h"
+#include "render/value_printer.h"
 
 namespace skelmar::render {
 namespace {
 
-// A list or object whose elements are being printed.
+// A list or object whose elements are being handed to the printer.
 struct OpenContainer {
   json::Value container;
-  std::size_t next = 0;  // index of the element to print next
+  std::size_t next = 0;  // index of the element to hand on next
 };
 
-// Appends a value that holds no elements; for a list or object only its opening bracket.
-void appendOpening(std::string& out, json::Value v) {
+// Hands the printer a value that holds no elements; for a list or object only its beginning.
+void begin(ValuePrinter& printer, json::Value v) {
   switch (v.kind()) {
     case json::Kind::Null:
-      out += "<nil>";
+      printer.null();
       break;
     case json::Kind::Boolean:
-      out += v.boolean() ? "true" : "false";
+      printer.boolean(v.boolean());
       break;
     case json::Kind::Number:
-      appendNumberText(out, v.number());
+      printer.number(v.number());
       break;
     case json::Kind::String:
-      out += v.string();
+      printer.string(v.string());
       break;
     case json::Kind::List:
-      out += '[';
+      printer.beginList();
       break;
     case json::Kind::Object:
-      out += "map[";
+      printer.beginObject();
       break;
   }
 }
@@ -44,8 +44,10 @@ bool isContainer(json::Value v) {
 
 }  // namespace
 
+// The decoded value goes to the one printer as the events a reader would give for it.
 void appendValueText(std::string& out, json::Value v) {
-  appendOpening(out, v);
+  ValuePrinter printer(out);
+  begin(printer, v);
   if (!isContainer(v)) return;
 
   std::vector<OpenContainer> open;
@@ -55,22 +57,24 @@ void appendValueText(std::string& out, json::Value v) {
     const bool object = top.container.isObject();
     const std::size_t size = object ? top.container.members().size() : top.container.items().size();
     if (top.next == size) {
-      out += ']';
+      if (object) {
+        printer.endObject();
+      } else {
+        printer.endList();
+      }
       open.pop_back();
       continue;
     }
-    if (top.next > 0) out += ' ';
     json::Value element;
     if (object) {
       const json::Member& m = top.container.members()[top.next];
-      out += m.key;
-      out += ':';
+      printer.key(m.key);
       element = m.value;
     } else {
       element = top.container.items()[top.next];
     }
     ++top.next;
-    appendOpening(out, element);
+    begin(printer, element);
     if (isContainer(element)) open.push_back({element});  // `top` is not used after this
   }
 }

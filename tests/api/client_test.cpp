@@ -462,6 +462,57 @@ TEST_F(ClientTest, RepliesLargerThanTheCapFail) {
   }
 }
 
+// A body handed on as it arrives is the body read whole, under the same rules: decoded from gzip,
+// capped, timed, and only for a final status below 400 (an error's body is read whole for its
+// message, and a redirect's body is nobody's).
+TEST_F(ClientTest, ABodyTakenAsItArrivesIsTheBodyReadWhole) {
+  useServer();
+  limits.total = 1000ms;
+  limits.maxReplyBytes = 64 << 10;
+  struct Collect final : BodySink {
+    void take(std::string_view piece) override {
+      text += piece;
+      ++pieces;
+    }
+    std::string text;
+    std::size_t pieces = 0;
+  };
+  const std::string list = R"([{"tid":"m1"},null])";
+  const struct {
+    std::string name;
+    Reply reply;
+  } cases[] = {
+      {"plain", Reply{.body = list}},
+      {"empty", Reply{.status = 204}},
+      {"gzip", Reply{.body = std::string(50000, 'g'), .gzip = true}},
+      {"in slow pieces", Reply{.body = list, .pauseBetweenChunks = 5ms, .chunkSize = 3}},
+      {"error with a message", Reply{404, {}, R"({"error":"Not found"})"}},
+      {"error with a page", Reply{.status = 502, .body = "<html>bad gateway</html>\n"}},
+      {"redirected", Reply{302, {{"Location", "/v1/plain"}}, "moved"}},
+      {"too large", Reply{.body = std::string((64 << 10) + 1, 'a')}},
+      {"too large inflated", Reply{.body = std::string((64 << 10) + 1, 'b'), .gzip = true}},
+      {"cut short", Reply{.body = std::string(1000, 'c'), .cutAfter = 100}},
+      {"too slow", Reply{.body = list, .pauseBetweenChunks = 300ms, .chunkSize = 2}},
+  };
+  server->on("/v1/plain", Reply{.body = list});
+  for (const auto& c : cases) {
+    server->on("/v1/x", c.reply);
+    const Result<std::string> whole = request("GET", "/v1/x");
+    Client client = NewClient(env, limits);
+    Collect sink;
+    const Status streamed = client.doRequest(config, "GET", "/v1/x", sink);
+    ASSERT_EQ(streamed.ok(), whole.ok()) << c.name;
+    if (whole.ok()) {
+      EXPECT_EQ(sink.text, *whole) << c.name;
+    } else {
+      EXPECT_EQ(streamed.error().message(), whole.error().message()) << c.name;
+      if (c.reply.status >= 400) {
+        EXPECT_EQ(sink.pieces, 0u) << c.name;
+      }
+    }
+  }
+}
+
 // A compressed body may announce more bytes than the cap and still inflate to no more than it:
 // incompressible data grows a little in gzip.
 TEST_F(ClientTest, CompressedLengthAboveTheCapIsNoFault) {

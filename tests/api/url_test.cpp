@@ -152,6 +152,9 @@ TEST(UrlRequestUrl, WritesWhatLibcurlSends) {
       {"https://h//v1/x", "https://h//v1/x"},
       {"https://h/prefix/v1/x?a=b", "https://h/prefix/v1/x?a=b"},
       {"http://u:p%40@h:81/a", "http://u:p%40@h:81/a"},
+      // The last '@' ends the userinfo; libcurl would take the first.
+      {"http://a@b:c@h:81/a", "http://a%40b:c@h:81/a"},
+      {"http://a@b@h/", "http://a%40b@h/"},
       {"http://h:/x", "http://h/x"},
       {"http://[fe80::1%25en0]:8080/", "http://[fe80::1%25en0]:8080/"},
       {"http://%C3%A9.example/", "http://%C3%A9.example/"},

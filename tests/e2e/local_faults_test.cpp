@@ -1,9 +1,11 @@
 // The configuration file under local faults, through the real program: files the user cannot
-// write, runs that save at the same moment, runs cut off by signals, a FIFO where the file should
-// be, and a crash that must not leave the key in a core dump.
+// write, runs that save at the same moment, runs cut off by signals, a lock that is never let go,
+// a FIFO where the file should be, a huge file, links planted by another user, and a crash that
+// must not leave the key in a core dump.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -221,6 +223,57 @@ TEST_F(CliTest, SavesAtTheSameMomentKeepEveryChange) {
   EXPECT_EQ(lost, 0);
 }
 
+// A run stopped in the middle of a save (Ctrl-Z, a debugger) keeps the lock: the next save says
+// on standard error that it waits, gives up after ten seconds and changes nothing.
+TEST_F(CliTest, LockThatIsNeverLetGoFailsTheSaveAfterABoundedWait) {
+  signIn("stored-key");
+  server->on("/v1/auth/profile", Reply{200, {}, "{}"});
+  const std::string before = config();
+  const std::string lockPath = configFile().string() + ".lock";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    (void)!::write(ready[1], "L", 1);
+    for (;;)
+      ::pause();
+  }
+  ::close(ready[1]);
+  char signal = 0;
+  ASSERT_EQ(::read(ready[0], &signal, 1), 1) << "the holder did not take the lock";
+  ::close(ready[0]);
+
+  const std::vector<std::vector<std::string>> commands = {
+      {"config", "set", "base_url", "https://elsewhere"}, {"logout"}, {"auth", "new-key"}};
+  std::vector<RunResult> results(commands.size());
+  std::vector<std::thread> runs;
+  for (std::size_t i = 0; i < commands.size(); ++i)
+    runs.emplace_back([&, i] { results[i] = run(commands[i]); });
+  for (std::thread& t : runs)
+    t.join();
+  ::kill(holder, SIGKILL);
+  waitFor(holder);
+
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const std::string name = ::testing::PrintToString(commands[i]);
+    EXPECT_EQ(results[i].status, 1) << name;
+    EXPECT_EQ(results[i].out, "Error saving config: failed to lock config: another process holds " +
+                                  lockPath + " (waited 10 s)\n")
+        << name;
+    EXPECT_EQ(results[i].err,
+              "Another process holds " + lockPath + "; waiting up to 10 s for it...\n")
+        << name;
+  }
+  EXPECT_EQ(config(), before);
+  // Once the holder is gone, saving works again.
+  RunResult after = run({"config", "set", "base_url", "https://elsewhere"});
+  EXPECT_EQ(after.status, 0) << after.out;
+  EXPECT_EQ(after.err, "");
+}
+
 // Runs the program as an ordinary user (nobody) with the home directory given to that user: the
 // tests run as root, for whom file modes alone stop nothing.
 class AsUserTest : public CliTest {
@@ -277,6 +330,89 @@ TEST_F(AsUserTest, FileTheUserCannotWriteIsLeftAsItWas) {
     EXPECT_EQ(temporaryFiles(configFile().parent_path()), std::vector<std::string>{}) << name;
     fs::remove(configFile());
   }
+}
+
+// A huge (sparse) file fails every command at once, --version included, and is not read whole.
+TEST_F(CliTest, HugeConfigurationFailsAtOnceWithoutBeingRead) {
+  writeConfig("big-key", "https://big");
+  fs::resize_file(configFile(), std::uintmax_t{1} << 30);
+  for (auto args : {std::vector<std::string>{"--version"}, std::vector<std::string>{"config"},
+                    std::vector<std::string>{"config", "set", "base_url", "https://x"}}) {
+    RunResult r = run(args);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error loading config: failed to read config: read " + configFile().string() +
+                         ": file too large (more than 1048576 bytes)\n");
+  }
+  EXPECT_EQ(fs::file_size(configFile()), std::uintmax_t{1} << 30);
+}
+
+// Root with another user's home (sudo -E): a link that user planted, to the file or to its
+// directory, is not followed to what is not theirs, and nothing changes; the user's own runs
+// still follow it to their own files.
+TEST_F(AsUserTest, RootDoesNotFollowLinksTheHomesOwnerPlanted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as root with another user's home";
+  TempDir rootsOwn;  // another program's files, root's
+  const fs::path victim = rootsOwn / "settings.json";
+  const std::string victimText = "{\"keep\": \"these settings\"}";
+  const fs::path dir = configFile().parent_path();
+  struct Case {
+    std::string name;
+    fs::path link, target;
+    std::string refusal;
+  } cases[] = {
+      {"file linked to root's file", configFile(), victim, ", what it names to user 0"},
+      {"dangling file link", configFile(), rootsOwn / "new.json", " and names nothing"},
+      {"directory linked to root's", dir, rootsOwn.path(), ", what it names to user 0"},
+      {"dangling directory link", dir, rootsOwn / "new", " and names nothing"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    writeFile(victim, victimText);
+    if (c.link == configFile()) fs::create_directory(dir);
+    fs::create_symlink(c.target, c.link);
+    giveHomeAway();
+    for (auto args : {std::vector<std::string>{"config", "set", "base_url", "https://x"},
+                      std::vector<std::string>{"logout"}}) {
+      RunResult r = run(args);
+      EXPECT_EQ(r.status, 1) << c.name;
+      EXPECT_EQ(r.err, "Error loading config: failed to read config: not following " +
+                           c.link.string() + ": the symbolic link belongs to user 65534" +
+                           c.refusal + "\n")
+          << c.name;
+    }
+    EXPECT_EQ(readFile(victim), victimText) << c.name;
+    fs::remove(rootsOwn / "settings.json");
+    EXPECT_TRUE(fs::is_empty(rootsOwn.path())) << c.name << ": something was created there";
+  }
+
+  // The user's own link to a file of theirs serves both the user and root.
+  fs::remove_all(dir);
+  fs::create_directory(dir);
+  writeFile(home / "elsewhere.json", configText("users-key", "https://users"));
+  fs::create_symlink(home / "elsewhere.json", configFile());
+  giveHomeAway();
+  RunResult mine = runAsUser({"config", "set", "base_url", "https://by-user"});
+  EXPECT_EQ(mine.status, 0) << mine.out;
+  RunResult roots = run({"config", "set", "api_key", "by-root"});
+  EXPECT_EQ(roots.status, 0) << roots.out << roots.err;
+  EXPECT_EQ(readFile(home / "elsewhere.json"), configText("by-root", "https://by-user"));
+  EXPECT_EQ(statOf(home / "elsewhere.json").st_uid, kNobody);
+}
+
+// A configuration that root creates in another user's home belongs to that user, who can go on
+// saving it without root's help.
+TEST_F(AsUserTest, WhatRootCreatesInAnotherUsersHomeStaysTheirs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as root with another user's home";
+  giveHomeAway();
+  RunResult byRoot = run({"config", "set", "api_key", "set-by-root"});
+  ASSERT_EQ(byRoot.status, 0) << byRoot.out;
+  for (const fs::path& p :
+       {configFile().parent_path(), configFile(), fs::path(configFile().string() + ".lock")})
+    EXPECT_EQ(statOf(p).st_uid, kNobody) << p;
+  RunResult byUser = runAsUser({"config", "set", "base_url", "https://by-user"});
+  EXPECT_EQ(byUser.status, 0) << byUser.out;
+  EXPECT_EQ(config(), configText("set-by-root", "https://by-user"));
 }
 
 // A FIFO (or a device) where the file should be counts as a file that cannot be read: every

@@ -127,5 +127,32 @@ TEST_F(MemoryTest, RunningOutOfMemoryEndsWithAnErrorLine) {
   EXPECT_EQ(small.status, 0) << small.out << small.err;
 }
 
+TEST_F(MemoryTest, AViewTooBigToPrintShowsNothingOfIt) {
+  // A text of 40 MB decodes within the limit, but the view that shows it does not fit beside it:
+  // the title and the lines before the big one are not printed either.
+  const std::string big(40'000'000, 'x');
+  struct Case {
+    std::vector<std::string> args;
+    std::string path, reply;
+  } cases[] = {
+      {{"messages", "get", "m1"}, "/v1/messages/m1", R"({"tid":"m1","title":")" + big + R"("})"},
+      // A big value on the line a view adds after its fields.
+      {{"messages", "get", "m2"},
+       "/v1/messages/m2",
+       R"({"tid":"m2","attachment":{"file_name":")" + big + R"(","link":"l"}})"},
+      {{"profile"}, "/v1/auth/profile", R"({"username":"u","subscription_status":")" + big + R"("})"},
+      {{"apps", "create", "--name", "n"},
+       "/v1/applications",
+       R"({"tid":"a1","name":")" + big + R"(","color":"c"})"},
+  };
+  for (const Case& c : cases) {
+    server->on(c.path, Reply{200, {}, c.reply});
+    RunResult r = run(c.args, limited);
+    EXPECT_EQ(r.status, 1) << c.path;
+    EXPECT_EQ(r.out, "Error: out of memory\n") << c.path;
+    EXPECT_EQ(r.err, "") << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace skelmar

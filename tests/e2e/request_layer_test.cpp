@@ -129,6 +129,38 @@ TEST_F(CliTest, BaseUrlWithoutSchemeSaysWhatItLacks) {
   EXPECT_EQ(server->connections(), 0u);
 }
 
+TEST_F(CliTest, BaseUrlLikeHostAndPortSaysWhatItLacks) {
+  // Without a scheme, "127.0.0.1:8080" is a path whose first segment holds a colon.
+  writeConfig("k", "127.0.0.1:8080");
+  RunResult r = run({"profile"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "Error: failed to create request: parse \"127.0.0.1:8080/v1/auth/profile\": first path "
+            "segment in URL cannot contain colon: the base URL needs to begin with http:// or "
+            "https://\n");
+}
+
+TEST_F(CliTest, ThePasswordMayHoldAnAt) {
+  // The last '@' ends the user information: the user is "a@b", the password "c".
+  server->on("/v1/auth/profile", Reply{200, {}, R"({"username":"u"})"});
+  writeConfig("k", "http://a@b:c@" + server->baseUrl().substr(7));
+  RunResult r = run({"profile"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(server->requests().size(), 1u);
+  EXPECT_EQ(server->requests()[0].header("Authorization"), "Basic YUBiOmM=");  // a@b:c
+}
+
+TEST_F(CliTest, ARedirectIsFollowedWithTheProgramsEscapes) {
+  // A Latin-1 "é" and blanks, bare in the Location: escaped as everywhere else, in upper case.
+  signIn();
+  server->on("/v1/auth/profile", Reply{302, {{"Location", "/\xE9/a b?q=\xE9 x"}}, ""});
+  server->setDefault(Reply{200, {}, R"({"username":"u"})"});
+  RunResult r = run({"profile"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(server->requests().size(), 2u);
+  EXPECT_EQ(server->requests()[1].target, "/%E9/a%20b?q=%E9%20x");
+}
+
 TEST_F(CliTest, UntrustedCertificateNamesTheVariablesThatChooseTrust) {
   TempDir dir;
   TestCertificates certs = TestCertificates::generate(dir.path());

@@ -7,6 +7,13 @@ namespace skelmar {
 using namespace skelmar::testlib;
 namespace {
 
+// A raw literal written from its own line: the text after the opening line break, so that an
+// expected table reads as the terminal shows it.
+std::string screen(const char* text) {
+  EXPECT_EQ(text[0], '\n');
+  return text + 1;
+}
+
 class ResourcesTest : public CliTest {
  protected:
   void SetUp() override { signIn(); }
@@ -24,6 +31,28 @@ class ResourcesTest : public CliTest {
     return r;
   }
 };
+
+TEST_F(ResourcesTest, AHugeTidDoesNotPadEveryOtherRow) {
+  // 3.4 MB of reply: one TID of 1 MiB, then 200,000 of one character. Padded to the widest, the
+  // rows would take 210 GB; the huge TID is printed whole and the rest line up without it.
+  const std::size_t rows = 200'000;
+  const std::string huge(1 << 20, 'x');
+  std::string reply = R"([{"tid":")" + huge + R"("})";
+  for (std::size_t i = 0; i < rows; ++i)
+    reply += R"(,{"tid":"m"})";
+  reply += "]";
+  RunResult r = runWith({"messages", "list"}, "/v1/messages?limit=10&sort=desc",
+                        Reply{200, {}, reply});
+  EXPECT_EQ(r.status, 0);
+  const std::string head = screen(R"(
+TID  TITLE  APPLICATION  READ  CREATED
+───  ─────  ───────────  ────  ───────
+)") + huge + "  <nil>  <nil>        ✗     <nil>\n";
+  const std::string row = "m    <nil>  <nil>        ✗     <nil>\n";
+  ASSERT_EQ(r.out.size(), head.size() + rows * row.size());
+  EXPECT_EQ(r.out.substr(0, head.size() + row.size()), head + row);
+  EXPECT_EQ(r.out.substr(r.out.size() - row.size()), row);
+}
 
 // The query and the path as they reach the service: the full tables of cases run in-process
 // (tests/commands/); these rows show that nothing on the way rewrites an escaped character or a

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "json/document.h"
-#include "json/list_reply.h"
+#include "json/list_stream.h"
 #include "testlib/json_value_text.h"
 
 namespace skelmar::json {
@@ -27,82 +28,88 @@ void expectFails(Result<Document> (*decode)(std::string), const Case& c) {
   EXPECT_EQ(doc.error().message(), c.out) << c.in;
 }
 
-// The entries as one list, read one by one.
-std::string entriesText(const ListReply& reply) {
-  std::string text = "[";
-  ListReply::Reader entries(reply);
-  Value entry;
-  while (entries.next(entry)) {
-    if (text.size() > 1) text += ',';
-    text += valueText(entry);
+// Writes down what a list reply hands on: each entry that counts as its events, ended by ";".
+class EntriesText final : public ListEntries {
+ public:
+  void beginEntry() override {
+    entry_.clear();
+    ++begun;
   }
-  return text + "]";
+  void endEntry() override { text += entry_ + ";"; }
+  void null() override { entry_ += "null "; }
+  void boolean(bool b) override { entry_ += b ? "true " : "false "; }
+  void number(double n) override {
+    std::ostringstream s;
+    s << n;
+    entry_ += s.str() + " ";
+  }
+  void string(std::string_view v) override { entry_ += "\"" + std::string(v) + "\" "; }
+  void key(std::string_view k) override { entry_ += std::string(k) + ": "; }
+  void beginList() override { entry_ += "[ "; }
+  void endList() override { entry_ += "] "; }
+  void beginObject() override { entry_ += "{ "; }
+  void endObject() override { entry_ += "} "; }
+
+  std::string text;
+  std::size_t begun = 0;
+
+ private:
+  std::string entry_;
+};
+
+struct Outcome {
+  std::string entries;  // or the error message
+  std::size_t size = 0;
+  bool operator==(const Outcome&) const = default;
+  friend void PrintTo(const Outcome& o, std::ostream* os) { *os << o.entries << " (" << o.size << ")"; }
+};
+
+// Reads a reply fed in pieces of `piece` bytes (0: whole).
+Outcome readList(std::string_view reply, std::size_t piece = 0) {
+  EntriesText entries;
+  ListStream list(entries);
+  if (piece == 0) piece = reply.size() + 1;
+  for (std::size_t at = 0; at < reply.size(); at += piece)
+    list.feed(reply.substr(at, piece));
+  const Status s = list.finish();
+  if (!s) return {s.error().message(), 0};
+  return {entries.text, list.size()};
+}
+
+// The outcome of the whole reply, the same however it is cut into pieces.
+Outcome readListInPieces(std::string_view reply) {
+  const Outcome whole = readList(reply);
+  for (std::size_t piece = 1; piece <= reply.size(); ++piece)
+    EXPECT_EQ(readList(reply, piece), whole) << reply << " in pieces of " << piece;
+  return whole;
 }
 
 TEST(JsonListReply, AcceptsAListOfObjectsAndNulls) {
-  const Case cases[] = {
-      {"null", "[]"},  // no list at all: no entries
-      {" [ ] ", "[]"},
-      {"[null,{}]", "[null,{}]"},
+  const struct {
+    std::string in, entries;
+    std::size_t size;
+  } cases[] = {
+      {"null", "", 0},  // no list at all: no entries
+      {" [ ] ", "", 0},
+      {"[null,{}]", "null ;{ } ;", 2},
       {R"([{"id":"a","n":1e-400},null,{"id":"b","tags":[1,"x",[]]}])",
-       R"([{"id":"a","n":0},null,{"id":"b","tags":[1,"x",[]]}])"},
-      {" \n[ {} ,\tnull , {\"a\" : [ 1 , {\"b\":\"\\u00e9\"} ] }\r] ",
-       "[{},null,{\"a\":[1,{\"b\":\"\u00e9\"}]}]"},
-      {R"([{"k":1,"k":2,"a":null}])", R"([{"a":null,"k":2}])"},
+       R"({ id: "a" n: 0 } ;null ;{ id: "b" tags: [ 1 "x" [ ] ] } ;)", 3},
+      {" \n[ {} ,\tnull , {\"a\" : [ 1.5 , {\"b\":\"\\u00e9\"} ] }\r] \n",
+       "{ } ;null ;{ a: [ 1.5 { b: \"\u00e9\" } ] } ;", 3},
+      // Every member is handed on, in text order, a repeated one too.
+      {R"([{"k":1,"k":2,"a":null}])", "{ k: 1 k: 2 a: null } ;", 1},
+      // A number and a character cut by a piece's end.
+      {R"([{"n":-12.5e+3,"s":"x\u00e9\ud83d\ude00 \u20ac","t":true,"f":false}])",
+       "{ n: -12500 s: \"x\u00e9\U0001F600 \u20ac\" t: true f: false } ;", 1},
   };
-  for (const Case& c : cases) {
-    Result<ListReply> reply = decodeListReply(c.in);
-    ASSERT_TRUE(reply.ok()) << c.in << ": " << reply.error().message();
-    EXPECT_EQ(entriesText(*reply), c.out) << c.in;
-    // A second reader reads the same entries again.
-    EXPECT_EQ(entriesText(*reply), c.out) << c.in;
-  }
-  EXPECT_TRUE(decodeListReply("null")->empty());
-  EXPECT_TRUE(decodeListReply("[]")->empty());
-  EXPECT_EQ(decodeListReply("[null,{}]")->size(), 2u);
-}
-
-TEST(JsonListReply, AReaderCanKeepOnlySomeMembersOfEachEntry) {
-  Result<ListReply> reply =
-      decodeListReply(R"([{"b":{"x":[1,{"a":2}]},"a":1,"c":"z","d":[[]],"e":null},null,)"
-                      R"({"c":{"a":1,"b":[true]},"b":"\u00e9","a":[{"b":false}]},{"x":1}])");
-  ASSERT_TRUE(reply.ok()) << reply.error().message();
-  const std::string_view members[] = {"a", "c"};
-  ListReply::Reader entries(*reply, members);
-  std::string text;
-  Value entry;
-  while (entries.next(entry))
-    text += valueText(entry) + ";";
-  // Only the entries' own members are chosen; whatever a kept member holds stays whole.
-  EXPECT_EQ(text, R"({"a":1,"c":"z"};null;{"a":[{"b":false}],"c":{"a":1,"b":[true]}};{};)");
-}
-
-TEST(JsonListReply, AReaderCanLeaveNestedValuesInTheirText) {
-  Result<ListReply> reply =
-      decodeListReply(R"([{"a":[1,{"b":2}],"c":"z","a" : {"x":[]} ,"d":{}},null,)"
-                      R"({"\u0061":[ true ],"c":[],"e":1},{"a":"s","c":{"k":[[]]}}])");
-  ASSERT_TRUE(reply.ok()) << reply.error().message();
-  const std::string_view members[] = {"a", "c"};
-  ListReply::Reader entries(*reply, members, ListReply::Reader::Nested::AsText);
-  std::string values, texts;
-  Value entry;
-  while (entries.next(entry)) {
-    values += valueText(entry) + ";";
-    for (std::string_view key : {"a", "c", "d", "e", "x"})
-      texts += std::string(key) + "=" + std::string(entries.memberText(key)) + " ";
-    texts += ";";
-  }
-  // A list or object is kept empty, its kind known; its text is that of the last member of the
-  // key, any member of the entry (kept or not), the white space after it included.
-  EXPECT_EQ(values, R"({"a":{},"c":"z"};null;{"a":[],"c":[]};{"a":"s","c":{}};)");
-  EXPECT_EQ(texts, R"(a={"x":[]}  c="z" d={} e= x= ;)"
-                   "a= c= d= e= x= ;"
-                   R"(a=[ true ] c=[] d= e=1 x= ;)"
-                   R"(a="s" c={"k":[[]]} d= e= x= ;)");
+  for (const auto& c : cases)
+    EXPECT_EQ(readListInPieces(c.in), (Outcome{c.entries, c.size})) << c.in;
 }
 
 TEST(JsonListReply, RejectsOtherShapes) {
-  const Case cases[] = {
+  const struct {
+    std::string in, message;
+  } cases[] = {
       {"{}", "cannot decode object into a list of objects"},
       {R"({"a":[1e400]})", "cannot decode object into a list of objects"},
       {R"("x")", "cannot decode string into a list of objects"},
@@ -112,6 +119,7 @@ TEST(JsonListReply, RejectsOtherShapes) {
       {R"([{}, "x"])", "cannot decode string into an object"},
       {"[[]]", "cannot decode array into an object"},
       {"[null,1]", "cannot decode number into an object"},
+      {"[{},1.5]", "cannot decode number into an object"},
       {"[false]", "cannot decode bool into an object"},
       // The first fault in text order decides; an element of the wrong kind is not looked into.
       {"[1e400]", "cannot decode number into an object"},
@@ -119,16 +127,50 @@ TEST(JsonListReply, RejectsOtherShapes) {
       {R"([{"a":1e400}, "x"])", "number 1e400 is out of range for a double"},
       {R"([{}, [1e400], {"a":2e400}])", "cannot decode array into an object"},
       {R"([{"a":{"b":[5e400]}}, 7, {"a":2e400}])", "number 5e400 is out of range for a double"},
-      // Syntax errors win over everything.
+      // Syntax errors win over everything, wherever they are.
       {"", "unexpected end of JSON input"},
+      {" \n ", "unexpected end of JSON input"},
+      {"[", "unexpected end of JSON input"},
+      {"[{}", "unexpected end of JSON input"},
+      {"[{},", "unexpected end of JSON input"},
       {"[] x", "invalid character 'x' after top-level value"},
+      {"[]\xC3\xA9", "invalid character '\xC3\xA9' after top-level value"},
+      {"[{} \xC3\xA9]", "invalid character '\xC3\xA9' after array element"},
       {R"(["x",])", "invalid character ']' looking for beginning of value"},
+      {"[{},]", "invalid character ']' looking for beginning of value"},
+      {R"([{"a":1}}])", "invalid character '}' after array element"},
+      {R"([{"a":1]])", "invalid character ']' after object key:value pair"},
+      {R"([1, {"a":tru}])", "invalid character '}' in literal true (expecting 'e')"},
+      {"[{}, {}] {", "invalid character '{' after top-level value"},
+      {R"([{"a":"x"}, "b", {"c":"\q"}])", "invalid character 'q' in string escape code"},
+      {R"([{"a":1e400}, {"b":2}, nul])", "invalid character ']' in literal null (expecting 'l')"},
+      {R"([{"a":1e400}, {"b":2}, {)", "unexpected end of JSON input"},
+      {R"({"a":1)", "unexpected end of JSON input"},
   };
-  for (const Case& c : cases) {
-    Result<ListReply> reply = decodeListReply(c.in);
-    ASSERT_FALSE(reply.ok()) << c.in;
-    EXPECT_EQ(reply.error().message(), c.out) << c.in;
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(readListInPieces(c.in), (Outcome{c.message, 0})) << c.in;
+}
+
+TEST(JsonListReply, AllowsTheReadersNestingInsideTheList) {
+  constexpr std::size_t kDepth = 10000;  // the list itself is one of them
+  const std::string deepest = "[{\"a\":" + std::string(kDepth - 2, '[') +
+                              std::string(kDepth - 2, ']') + "}]";
+  EXPECT_EQ(readList(deepest, 4096).size, 1u);
+  const std::string deeper = "[{\"a\":" + std::string(kDepth - 1, '[') +
+                             std::string(kDepth - 1, ']') + "}]";
+  EXPECT_EQ(readList(deeper, 4096).entries, "exceeded maximum nesting depth of 10000");
+}
+
+TEST(JsonListReply, ReadsALongEntryABoundedNumberOfTimes) {
+  // An entry much longer than a piece is begun again only as often as what is held doubles.
+  std::string reply = R"([{"a":")" + std::string(1 << 20, 'x') + R"("}, {}])";
+  EntriesText entries;
+  ListStream list(entries);
+  for (std::size_t at = 0; at < reply.size(); at += 1000)
+    list.feed(std::string_view(reply).substr(at, 1000));
+  ASSERT_TRUE(list.finish().ok());
+  EXPECT_EQ(list.size(), 2u);
+  EXPECT_LE(entries.begun, 2u + 12u);  // 1000 bytes doubled 11 times hold the entry
 }
 
 TEST(JsonObjectReply, AcceptsAnObjectOrNull) {

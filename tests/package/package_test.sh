@@ -22,7 +22,8 @@ dpkg -i "$deb" >/dev/null 2>&1
 version=$("$root/usr/bin/skelmar" --version)
 [ "$version" = "skelmar version 1.0.0" ] || { echo "installed program says: $version"; exit 1; }
 for file in usr/share/man/man1/skelmar.1.gz usr/share/doc/skelmar/copyright \
-            usr/share/doc/skelmar/changelog.Debian.gz usr/share/bash-completion/completions/skelmar \
+            usr/share/doc/skelmar/changelog.Debian.gz usr/share/doc/skelmar/changelog.gz \
+            usr/share/bash-completion/completions/skelmar \
             usr/share/zsh/vendor-completions/_skelmar usr/share/fish/vendor_completions.d/skelmar.fish; do
   [ -s "$root/$file" ] || { echo "missing after install: /$file"; exit 1; }
 done
@@ -31,6 +32,14 @@ grep -q '__complete' "$root/usr/share/bash-completion/completions/skelmar" ||
 # grep -q would stop reading early and, under pipefail, fail dpkg-deb on a closed pipe.
 info=$(command dpkg-deb -I "$deb")
 grep -q 'Depends: .*libcurl4' <<<"$info" || { echo "no libcurl4 dependency"; exit 1; }
+for field in 'Suggests: skelmar-service' 'Multi-Arch: foreign'; do
+  grep -q -x " $field" <<<"$info" || { echo "no '$field' field"; exit 1; }
+done
+zcat "$root/usr/share/doc/skelmar/changelog.gz" | grep -q -x "skelmar ${version##* }" ||
+  { echo "the upstream changelog has no entry for this version"; exit 1; }
+# A stripped program keeps no compiler identification.
+! readelf -S "$root/usr/bin/skelmar" | grep -q -F '.comment' ||
+  { echo "the program keeps a .comment section"; exit 1; }
 
 dpkg -r skelmar >/dev/null
 left=

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,18 +116,48 @@ TEST(RenderColumnLayout, CountsCodePointsNotBytesOrDisplayColumns) {
     expectAligned(c);
 }
 
+// The widest cell of a column block that may set its width: all of them when padding to the widest
+// costs no more than the budget, else the widest of the widest group of widths of one bit width
+// (0; 1; 2-3; 4-7; ...) that does, else none.
+std::size_t widestWithinBudget(const std::vector<std::size_t>& widths, std::uint64_t budget) {
+  const auto cost = [&widths](std::size_t width) {
+    std::uint64_t padding = 0;
+    for (std::size_t w : widths)
+      padding += w <= width ? width - w : 0;
+    return padding;
+  };
+  std::size_t chosen = 0;
+  for (unsigned bits = 0; bits <= 64; ++bits) {
+    std::size_t widest = 0;
+    bool any = false;
+    for (std::size_t w : widths) {
+      if (static_cast<unsigned>(std::bit_width(w)) != bits) continue;
+      any = true;
+      widest = std::max(widest, w);
+    }
+    if (!any) continue;
+    if (cost(widest) > budget) break;
+    chosen = widest;
+  }
+  return chosen;
+}
+
 // The rules, straight from their statement: all text at once, lines of cells, and for each column
 // its blocks of consecutive lines that have a tab-ended cell there; a line without a tab or a
-// line ended by '\f' ends everything before it.
-std::string referenceAlignment(const std::string& in) {
+// line ended by '\f' ends everything before it. A block's padding budget is what its lines lend
+// it: each line an equal share of its bytes to each of its columns. `bounded` false: as if the
+// budget were endless.
+std::string referenceAlignment(const std::string& in, bool bounded = true) {
   struct Line {
     std::vector<std::string> cells{std::string()};
     bool ended = false;
     bool formFeed = false;
+    std::uint64_t bytes = 0;  // separators included
   };
   std::vector<Line> lines(1);
   for (char c : in) {
     Line& line = lines.back();
+    ++line.bytes;
     if (c == '\t' || c == '\v') {
       line.cells.emplace_back();
     } else if (c == '\n' || c == '\f') {
@@ -163,12 +195,19 @@ std::string referenceAlignment(const std::string& in) {
         }
         any = true;
         std::size_t last = first;
-        std::size_t widest = 0;
-        while (last <= end && lines[last].cells.size() >= column + 2)
-          widest = std::max(widest, width(lines[last++].cells[column]));
+        std::vector<std::size_t> widths;
+        std::uint64_t budget = 0;
+        for (; last <= end && lines[last].cells.size() >= column + 2; ++last) {
+          widths.push_back(width(lines[last].cells[column]));
+          budget += ColumnLayout::kPaddingPerByte * lines[last].bytes /
+                    (lines[last].cells.size() - 1);
+        }
+        const std::size_t widest =
+            widestWithinBudget(widths, bounded ? budget : UINT64_MAX);
         for (std::size_t l = first; l < last; ++l) {
           pad[l].resize(column + 1);
-          pad[l][column] = widest + 2 - width(lines[l].cells[column]);
+          const std::size_t w = width(lines[l].cells[column]);
+          pad[l][column] = w <= widest ? widest + 2 - w : 2;
         }
         first = last;
       }
@@ -213,6 +252,31 @@ TEST(RenderColumnLayout, AgreesWithTheRulesOnRandomText) {
   const std::string expected = referenceAlignment(in);
   EXPECT_EQ(laidOut(in), expected);
   EXPECT_EQ(laidOutByCells(in), expected);
+}
+
+TEST(RenderColumnLayout, AgreesWithTheRulesOnRandomTextWithAFewWideCells) {
+  // Mostly short cells and now and then a long one, so that the padding budget decides many of
+  // the widths.
+  std::mt19937 random(11);
+  int bounded = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string in;
+    for (int lines = 1 + static_cast<int>(random() % 80); lines > 0; --lines) {
+      const int cells = 1 + static_cast<int>(random() % 4);
+      for (int cell = 0; cell < cells; ++cell) {
+        const bool wide = random() % 24 == 0;
+        // "é" makes a cell's bytes outnumber its width.
+        for (auto n = random() % (wide ? 600 : 4); n > 0; --n)
+          in += random() % 8 == 0 ? "\xC3\xA9" : "a";
+        in += cell + 1 < cells ? (random() % 50 == 0 ? "\v" : "\t") : "\n";
+      }
+    }
+    const std::string expected = referenceAlignment(in);
+    bounded += expected != referenceAlignment(in, false);
+    ASSERT_EQ(laidOut(in), expected) << ::testing::PrintToString(in);
+    ASSERT_EQ(laidOutByCells(in), expected) << ::testing::PrintToString(in);
+  }
+  EXPECT_GT(bounded, 30);  // the rounds where the budget changed what is printed
 }
 
 TEST(RenderColumnLayout, ManyColumnsOnOneLine) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,97 @@ TEST(RenderTable, AHugeCellAndItsPaddingGoOutInSlicesInOrder) {
                           "───────────  ────\n" + "m1   " + huge + "  a            " + huge + "\n" +
                           "m2   t" + std::string(100'001, ' ') + "b            c\n");
   EXPECT_LE(out.largest, std::size_t{1} << 16);
+}
+
+TEST(RenderTable, ALongNameAmongManyShortOnesStillSetsItsColumn) {
+  // Two hundred one-letter cells padded to one of 60 letters: far more padding than text, but
+  // nothing an ordinary listing does not show.
+  const std::string longName(60, 'n');
+  std::vector<Row> rows = {{"m0", "t", longName, "✓", kDate}};
+  std::string expected =
+      "TID  TITLE  APPLICATION" + std::string(51, ' ') + "READ  CREATED\n" +
+      "───  ─────  ───────────" + std::string(51, ' ') + "────  ───────\n" + "m0   t      " +
+      longName + "  ✓     " + kDate + "\n";
+  for (int i = 0; i < 200; ++i) {
+    rows.push_back({"m1", "t", "a", "✗", kDate});
+    expected += "m1   t      a" + std::string(61, ' ') + "✗     " + kDate + "\n";
+  }
+  EXPECT_EQ(messageTable(rows), expected);
+}
+
+TEST(RenderTable, AHugeCellDoesNotWidenItsColumnForAllTheOthers) {
+  // One TID of 100,000 characters among 2,000 of one: padding every row to it would print 200 MB.
+  // It is written whole, followed by two spaces; the others line up as if it were not there.
+  const std::string huge(100'000, 'x');
+  std::vector<Row> rows = {{huge, "t", "a", "✓", "c"}};
+  for (int i = 0; i < 2000; ++i)
+    rows.push_back({"m", "t", "a", "✗", "c"});
+  std::string expected =
+      "TID  TITLE  APPLICATION  READ  CREATED\n"
+      "───  ─────  ───────────  ────  ───────\n" +
+      huge + "  t      a            ✓     c\n";
+  for (int i = 0; i < 2000; ++i)
+    expected += "m    t      a            ✗     c\n";
+  const std::string out = messageTable(rows);
+  ASSERT_EQ(out.size(), expected.size());
+  EXPECT_EQ(out, expected);
+}
+
+// The cells and separators of a table, header and underline included.
+std::size_t textBytes(const std::vector<std::string_view>& titles, const std::vector<Row>& rows) {
+  std::size_t bytes = 0;
+  for (std::string_view title : titles)
+    bytes += title.size() + 1 + 3 * title.size() + 1;
+  for (const Row& row : rows)
+    for (std::string_view cell : row)
+      bytes += cell.size() + 1;
+  return bytes;
+}
+
+TEST(RenderTable, PaddingIsBoundedByTheTextHoweverTheWidthsAreChosen) {
+  const std::vector<std::string_view> titles = {"TID", "TITLE", "APPLICATION", "READ", "CREATED"};
+  std::deque<std::string> texts;  // the cells' text, kept in place for the rows' views
+  const auto cell = [&texts](std::size_t width) -> std::string_view {
+    return texts.emplace_back(width, 'w');
+  };
+  struct Shape {
+    const char* name;
+    std::vector<Row> rows;
+  };
+  std::vector<Shape> shapes;
+  {
+    // Empty cells under one row as wide as a budget could ever allow.
+    Shape s{"empty rows under one wide row", {{cell(999), cell(999), cell(999), cell(999), ""}}};
+    for (int i = 0; i < 3000; ++i)
+      s.rows.push_back({"", "", "", "", ""});
+    shapes.push_back(std::move(s));
+  }
+  {
+    // A staircase: every width from 1 to 2^14 by doubling, each followed by many narrow rows,
+    // so that each group of widths only just fits or only just fails.
+    Shape s{"a staircase of widths", {}};
+    for (std::size_t width = 1; width <= (1u << 14); width *= 2) {
+      s.rows.push_back({cell(width), cell(width), "a", "✓", cell(width)});
+      for (int i = 0; i < 200; ++i)
+        s.rows.push_back({"m", "", "a", "✗", ""});
+    }
+    shapes.push_back(std::move(s));
+  }
+  {
+    // Widths rising by one on every line.
+    Shape s{"rising widths", {}};
+    for (std::size_t width = 0; width < 2000; ++width)
+      s.rows.push_back({cell(width), "", cell(width / 2), "", ""});
+    shapes.push_back(std::move(s));
+  }
+  for (const Shape& shape : shapes) {
+    const std::string out = printed(titles, shape.rows);
+    const std::size_t text = textBytes(titles, shape.rows);
+    const std::size_t cells = (shape.rows.size() + 2) * (titles.size() - 1);
+    // Every byte of text is there; each tab became two spaces or more.
+    EXPECT_GE(out.size(), text) << shape.name;
+    EXPECT_LE(out.size(), text + ColumnLayout::kPaddingPerByte * text + 2 * cells) << shape.name;
+  }
 }
 
 }  // namespace

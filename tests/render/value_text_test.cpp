@@ -5,15 +5,48 @@
 #include <string>
 
 #include "json/document.h"
-#include "render/json_text.h"
+#include "json/reader.h"
+#include "render/value_printer.h"
+#include "testlib/reference_value_text.h"
 
 namespace skelmar::render {
 namespace {
 
-std::string rendered(const std::string& json) {
-  Result<json::Document> doc = json::parse(json);
+std::string rendered(std::string_view json) {
+  Result<json::Document> doc = json::parse(std::string(json));
   EXPECT_TRUE(doc.ok()) << json << ": " << doc.error().message();
   return doc.ok() ? valueText(doc->root()) : "";
+}
+
+// Hands the reader's events to a printer.
+struct PrinterEvents {
+  ValuePrinter& printer;
+  void onNull() { printer.null(); }
+  void onBoolean(bool b) { printer.boolean(b); }
+  void onNumber(double n) { printer.number(n); }
+  void onString(std::string_view s) { printer.string(s); }
+  void onKey(std::string_view k) { printer.key(k); }
+  void onBeginList() { printer.beginList(); }
+  void onEndList() { printer.endList(); }
+  void onBeginObject() { printer.beginObject(); }
+  void onEndObject() { printer.endObject(); }
+};
+
+// The value of a JSON text printed as a reader's events arrive, after what `out` holds.
+std::string printedFromEvents(std::string out, std::string_view text) {
+  ValuePrinter printer(out);
+  PrinterEvents events{printer};
+  const Status read = json::read(text, events);
+  EXPECT_TRUE(read.ok()) << text.substr(0, 100);
+  EXPECT_TRUE(printer.between());
+  return out;
+}
+
+// The print of the decoded value by the tests' own printer.
+std::string referencePrint(std::string_view text) {
+  Result<json::Document> doc = json::parse(std::string(text));
+  EXPECT_TRUE(doc.ok()) << text.substr(0, 100);
+  return doc.ok() ? testlib::referenceValueText(doc->root()) : "";
 }
 
 TEST(RenderValueText, PrintsEachKind) {
@@ -78,7 +111,7 @@ TEST(RenderValueText, AppendsToWhatIsThere) {
   EXPECT_EQ(out, "v=[1 map[a:[]]]");
 }
 
-TEST(RenderValueText, PrintsFromJsonTextAsFromItsValues) {
+TEST(RenderValueText, PrintsAReadersEventsAsTheDecodedValuePrints) {
   const std::string texts[] = {
       R"("x\ty \u00e9")",
       "1e5",
@@ -107,26 +140,22 @@ TEST(RenderValueText, PrintsFromJsonTextAsFromItsValues) {
       R"([{"z":1,"a":2},{"m":[{"b":1,"a":2}]},[{"d":4,"c":3}]])",
   };
   for (const std::string& text : texts) {
-    const std::string whole = rendered(text);
-    std::string out = "v=";
-    appendJsonValueText(out, text);
-    EXPECT_EQ(out, "v=" + whole) << text;
-    // A limit keeps the first bytes of the same text, wherever it falls.
-    for (std::size_t limit = 0; limit <= whole.size() + 1; ++limit) {
-      out = "v=";
-      appendJsonValueText(out, text, limit);
-      EXPECT_EQ(out, "v=" + whole.substr(0, limit)) << text << " limit " << limit;
-    }
+    const std::string expected = referencePrint(text);
+    EXPECT_EQ(printedFromEvents("v=", text), "v=" + expected) << text;
+    EXPECT_EQ(rendered(text), expected) << text;
   }
-  // A text without a value prints nothing.
-  for (const std::string_view none : {"", " \n"}) {
-    std::string out = "v=";
-    appendJsonValueText(out, none);
-    EXPECT_EQ(out, "v=");
-  }
+  // A printer goes on with the next value after one ends, on the same or another text.
+  std::string first, second;
+  ValuePrinter printer(first);
+  PrinterEvents events{printer};
+  ASSERT_TRUE(json::read(R"({"b":[1],"a":{"d":2,"c":3}})", events).ok());
+  printer.restart(second);
+  ASSERT_TRUE(json::read(R"({"y":1,"x":2})", events).ok());
+  EXPECT_EQ(first, "map[a:map[c:3 d:2] b:[1]]");
+  EXPECT_EQ(second, "map[x:2 y:1]");
 }
 
-TEST(RenderValueText, PrintsBigObjectsFromJsonTextAsFromTheirValues) {
+TEST(RenderValueText, PrintsBigObjectsFromEventsAsTheDecodedValuePrints) {
   // Many members in no order, each key repeated, and values nested in them that are big enough
   // for the printer to note where they end.
   std::string members = "{", deep = "{";
@@ -137,24 +166,19 @@ TEST(RenderValueText, PrintsBigObjectsFromJsonTextAsFromTheirValues) {
             R"(,{"y":"a long enough string to be noted","x":[1,2,3]}],"a":{"b":[null,true]}})";
   }
   for (const std::string& text : {members + "}", deep + "}", "[" + deep + "}," + members + "}]"}) {
-    std::string out;
-    appendJsonValueText(out, text);
-    EXPECT_EQ(out, rendered(text)) << text.substr(0, 100);
+    EXPECT_EQ(printedFromEvents("", text), referencePrint(text)) << text.substr(0, 100);
+    EXPECT_EQ(rendered(text), referencePrint(text)) << text.substr(0, 100);
   }
 }
 
-TEST(RenderValueText, PrintsFromJsonTextAtTheDeepestNesting) {
+TEST(RenderValueText, PrintsFromEventsAtTheDeepestNesting) {
   constexpr int kDepth = 10000;
   const std::string lists = std::string(kDepth, '[') + std::string(kDepth, ']');
-  std::string out;
-  appendJsonValueText(out, lists);
-  EXPECT_EQ(out, lists);
+  EXPECT_EQ(printedFromEvents("", lists), lists);
   const std::string mixed = "[" + std::string(kDepth / 2 - 1, '[') + R"({"k":)" +
                             std::string(kDepth / 2 - 1, '[') + std::string(kDepth / 2 - 1, ']') +
                             "}" + std::string(kDepth / 2, ']');
-  out.clear();
-  appendJsonValueText(out, mixed);
-  EXPECT_EQ(out, rendered(mixed));
+  EXPECT_EQ(printedFromEvents("", mixed), referencePrint(mixed));
 
   // Objects in objects, a big value at the bottom and a member after each level's object.
   std::string objects;
@@ -166,9 +190,7 @@ TEST(RenderValueText, PrintsFromJsonTextAtTheDeepestNesting) {
   objects += "]";
   for (int i = 0; i < kDepth - 1; ++i)
     objects += R"(,"a":1})";
-  out.clear();
-  appendJsonValueText(out, objects);
-  EXPECT_EQ(out, rendered(objects));
+  EXPECT_EQ(printedFromEvents("", objects), referencePrint(objects));
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ TEST_F(ServiceFullDiskTest, FailedWriteIsRefusedAndLeavesNothingBehind) {
 
   stop();
   ASSERT_TRUE(small.resize("8m"));
-  start(ServiceOptions{"127.0.0.1", 0, options.dataFile, knownKey});
+  options.apiKey = knownKey;
+  start(options);
   EXPECT_EQ(storedMessages(), acknowledged);
   EXPECT_EQ(post("/v1/messages", body).status, 201);  // with room again, writes succeed
   stop();

@@ -87,6 +87,7 @@ TEST(ServiceExecutableTest, HelpAndFaultsEndAtOnce) {
   };
   const Case cases[] = {
       {{"--help"}, 0, "Usage: skelmar-service", ""},
+      {{"--version"}, 0, "skelmar-service version 1.0.0\n", ""},
       {{"--port", "70000"}, 1, "", "--port"},
       {{"--colour"}, 1, "", "unknown argument"},
       {{"--data", broken}, 1, "", broken.c_str()},

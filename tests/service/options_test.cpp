@@ -32,6 +32,8 @@ TEST(ServiceOptionsTest, ReadsEveryFlagInBothForms) {
   EXPECT_EQ(defaults->options.port, 0);
   EXPECT_TRUE(defaults->options.dataFile.empty());
   EXPECT_TRUE(parse({"-h"})->help);
+  EXPECT_TRUE(parse({"--version"})->version);
+  EXPECT_FALSE(parse({"--port", "1"})->version);
 }
 
 TEST(ServiceOptionsTest, RefusesBadArguments) {

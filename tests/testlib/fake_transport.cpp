@@ -13,6 +13,12 @@ void FakeTransport::fail(std::string method, std::string target, api::HttpError 
   exchanges_.push_back({std::move(method), std::move(target), std::move(error)});
 }
 
+namespace {
+
+constexpr std::size_t kPieceBytes = 5;
+
+}  // namespace
+
 api::HttpResult FakeTransport::send(const api::HttpRequest& request) {
   requests_.push_back(request);
   const std::string target = request.url.starts_with(baseUrl_) ? request.url.substr(baseUrl_.size())
@@ -20,7 +26,14 @@ api::HttpResult FakeTransport::send(const api::HttpRequest& request) {
   for (Exchange& exchange : exchanges_) {
     if (!exchange.used && exchange.method == request.method && exchange.target == target) {
       exchange.used = true;
-      return exchange.result;
+      auto* response = std::get_if<api::HttpResponse>(&exchange.result);
+      if (request.bodySink == nullptr || response == nullptr || response->status >= 400)
+        return exchange.result;
+      // A reply taken as it arrives comes in small pieces, as over a slow network.
+      const std::string_view body = response->body;
+      for (std::size_t at = 0; at < body.size(); at += kPieceBytes)
+        request.bodySink->take(body.substr(at, kPieceBytes));
+      return api::HttpResponse{response->status, {}};
     }
   }
   ADD_FAILURE() << "unexpected request: " << request.method << " " << target;

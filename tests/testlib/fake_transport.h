@@ -10,7 +10,8 @@ namespace skelmar::testlib {
 // A transport that answers from a table instead of a network. Each registered exchange answers
 // one request of that method and target (the path and query after the base URL), in the order
 // registered; a request that matches none fails the test, and verify() fails it for every
-// exchange no request used. Every request is recorded as sent.
+// exchange no request used. Every request is recorded as sent. A request with a body sink gets
+// the body of a successful reply there, five bytes at a time.
 class FakeTransport final : public api::HttpTransport {
  public:
   explicit FakeTransport(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}

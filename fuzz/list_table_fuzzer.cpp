@@ -1,0 +1,160 @@
+// Runs the listing path of the resource commands on arbitrary reply bodies (the service's reply is
+// the input) and holds what it prints against the rules, worked out from the whole decoded
+// document with the tree printer: each cell is the member's value rendering (shortened, marked,
+// with prefix and suffix as its column says), and the table lines the cells up so that every
+// line has the same column starts, each column as wide as its widest cell plus two. Cells that
+// hold separators of their own break the lines; those tables must still be what the aligner makes
+// of the same text.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/client.h"
+#include "commands/app.h"
+#include "commands/resource_views.h"
+#include "json/document.h"
+#include "platform/environment.h"
+#include "platform/output.h"
+#include "render/column_aligner.h"
+#include "render/status_mark.h"
+#include "render/truncate.h"
+#include "render/value_text.h"
+#include "support/utf8.h"
+
+using namespace skelmar;
+
+namespace {
+
+void check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "property violated: %s\n", what);
+    std::abort();
+  }
+}
+
+// Every kind of column the commands show: plain, shortened (also below the room for "..."),
+// marked, with a prefix and with a suffix.
+constexpr commands::Column kColumns[] = {
+    {"TID", "tid"},
+    {"TITLE", "title", false, 30},
+    {"URL", "url", false, 0, "/wh/"},
+    {"TOKEN", "token", false, 20, "", "..."},
+    {"S", "s", false, 2},
+    {"ACTIVE", "is_active", true},
+    {"CREATED", "created_at"},
+};
+constexpr std::string_view kEmpty = "No things found.";
+
+// Answers every request with the input as a 200 reply.
+class ReplyTransport final : public api::HttpTransport {
+ public:
+  explicit ReplyTransport(std::string_view body) : body_(body) {}
+  api::HttpResult send(const api::HttpRequest&) override {
+    return api::HttpResponse{200, std::string(body_)};
+  }
+
+ private:
+  std::string_view body_;
+};
+
+std::string expectedCell(const commands::Column& column, json::Value entry) {
+  const json::Value value = entry[column.member];
+  if (column.statusMark) return std::string(render::statusMark(value));
+  std::string shown = render::valueText(value);
+  if (column.shortenTo != 0) shown = render::truncate(shown, column.shortenTo);
+  return std::string(column.prefix) + shown + std::string(column.suffix);
+}
+
+bool breaksLines(std::string_view cell) {
+  return cell.find_first_of("\t\n\v\f\xFF") != std::string_view::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view body(reinterpret_cast<const char*>(data), size);
+
+  config::Config settings{"key", "http://127.0.0.1:9"};
+  api::Client client(settings, std::make_unique<ReplyTransport>(body));
+  platform::MapEnvironment env;
+  commands::App app{settings, client, env};
+  platform::StringOutput out;
+  const int status = commands::listResources(app, out, "/v1/things", kEmpty, kColumns);
+
+  // The reference: the whole document decoded at once.
+  Result<json::Document> doc = json::parse(std::string(body));
+  bool listShape = doc.ok() && (doc->root().isNull() || doc->root().isList());
+  if (listShape) {
+    for (json::Value item : doc->root().items())
+      listShape = listShape && (item.isObject() || item.isNull());
+  }
+  check((status == 0) == listShape, "a list of objects is listed, anything else fails");
+  if (status != 0) {
+    check(out.text().starts_with("Error parsing response: ") && out.text().ends_with("\n"),
+          "the failure line");
+    return 0;
+  }
+  const std::span<const json::Value> items = doc->root().items();
+  if (items.empty()) {
+    check(out.text() == std::string(kEmpty) + "\n", "the empty message");
+    return 0;
+  }
+
+  // The rows as the rules make them: titles, their underlines, one row of cells per entry.
+  std::vector<std::vector<std::string>> rows(2);
+  for (const commands::Column& column : kColumns) {
+    rows[0].emplace_back(column.title);
+    std::string rule;
+    for (std::size_t n = utf8::countCodePoints(column.title); n > 0; --n)
+      rule += "\xE2\x94\x80";
+    rows[1].push_back(rule);
+  }
+  bool clean = true;
+  for (json::Value item : items) {
+    rows.emplace_back();
+    for (const commands::Column& column : kColumns) {
+      rows.back().push_back(expectedCell(column, item));
+      clean = clean && !breaksLines(rows.back().back());
+    }
+  }
+
+  if (clean) {
+    // Every line has the same column starts: each cell but the last padded to its column's width.
+    constexpr std::size_t kCount = std::size(kColumns);
+    std::vector<std::size_t> widths(kCount, 0);
+    for (const auto& row : rows)
+      for (std::size_t j = 0; j + 1 < kCount; ++j)
+        widths[j] = std::max(widths[j], utf8::countCodePoints(row[j]) + 2);
+    std::string expected;
+    for (const auto& row : rows) {
+      for (std::size_t j = 0; j + 1 < kCount; ++j) {
+        expected += row[j];
+        expected.append(widths[j] - utf8::countCodePoints(row[j]), ' ');
+      }
+      expected += row.back();
+      expected += '\n';
+    }
+    check(out.text() == expected, "cells lined up in columns");
+  } else {
+    // A cell's own separators cut it as they would cut any text given to the aligner.
+    std::string joined;
+    for (const auto& row : rows) {
+      for (std::size_t j = 0; j < row.size(); ++j) {
+        joined += row[j];
+        joined += j + 1 < row.size() ? '\t' : '\n';
+      }
+    }
+    platform::StringOutput aligned;
+    render::ColumnAligner aligner(aligned);
+    aligner.write(joined);
+    aligner.flush();
+    check(out.text() == aligned.text(), "the table is the aligned text of its cells");
+  }
+  return 0;
+}

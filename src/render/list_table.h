@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/list_stream.h"
+#include "platform/output.h"
+#include "render/table.h"
+#include "render/value_printer.h"
+
+namespace skelmar::render {
+
+// One column of a listing: its title and how the cell comes from the entry's member.
+struct ListColumn {
+  std::string_view title;
+  std::string_view member;
+  bool statusMark = false;       // "✓" for the boolean true, "✗" otherwise
+  std::size_t shortenTo = 0;     // when not 0, the rendered value is cut to this many bytes
+  std::string_view prefix = "";  // text before the value (a webhook's "/wh/")
+  std::string_view suffix = "";  // text after it (an API key's "...")
+};
+
+// A listing made from the entries of a list reply as they are read: each entry's cells are made
+// once, measured and kept (the cells, not the entry), and the aligned table is written by print()
+// once the reply has turned out to be a list. Nothing reaches `out` before print(). At most 64
+// columns.
+class ListTable final : public json::ListEntries {
+ public:
+  ListTable(platform::Output& out, std::span<const ListColumn> columns);
+
+  // The header, the underline and a row for each entry, in order.
+  void print();
+
+  void beginEntry() override;
+  void endEntry() override;
+  void null() override;
+  void boolean(bool b) override;
+  void number(double n) override;
+  void string(std::string_view s) override;
+  void key(std::string_view k) override;
+  void beginList() override;
+  void endList() override;
+  void beginObject() override;
+  void endObject() override;
+
+ private:
+  // What is known of one column's member in the entry being read.
+  struct Cell {
+    bool present = false;  // the member was found (else it prints as null)
+    bool marked = false;   // a status column: the member is the boolean true
+    std::string text;      // any other column: the value as printed
+    ValuePrinter printer{text};
+  };
+
+  // Calls f(cell, column) for each column that shows the member being read.
+  template <class F>
+  void forShown(F f);
+  void scalarValue(std::string_view text, bool isTrue);
+  void makeCell(std::size_t i, std::string& made);
+  void keepMark(char mark);
+  void keep(std::string_view cell);
+  void keepWhole(std::string& cell);
+  void release(std::string& block);
+
+  std::span<const ListColumn> columns_;
+  Table table_;
+  std::vector<Cell> cells_;
+  // What a member's key showed the last time: entries tend to hold their members in the same
+  // order, so the key in the same place is most often the same.
+  struct KnownKey {
+    std::string key;
+    std::uint64_t shown;
+  };
+
+  std::uint64_t shown_ = 0;  // the columns that show the member being read, one bit each
+  std::vector<KnownKey> knownKeys_;  // by the member's place in the entry
+  std::size_t place_ = 0;            // of the next member in the entry
+  std::size_t depth_ = 0;    // open lists and objects in the entry, its own object included
+  std::string number_;       // a number as printed
+  std::vector<std::string> made_;  // per column, a cell made from the value
+  std::vector<std::string_view> views_;
+  std::vector<std::optional<std::string>> above_;  // per column, the cell of the last row
+  std::vector<std::string> kept_;  // the cells of all rows, each after its length, in blocks
+  std::vector<std::string> held_;  // per column while printing, a repeated cell of a block gone
+};
+
+}  // namespace skelmar::render
