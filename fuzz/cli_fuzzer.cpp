@@ -1,8 +1,8 @@
 // Runs the command-line framework on argument vectors made from the input (words split at NUL
 // bytes, at most 16) and checks what must hold for any command line: no crash or hang, exit
 // status 0 or 1, a handler's status passed on unchanged, the framework's own output on the right
-// stream in its fixed forms, and the same result when the same words are run again on a fresh
-// tree.
+// stream in its fixed forms, and the same result when the same words are run again: the one tree
+// the fuzzer builds keeps nothing of a run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli_tree.h"
+#include "commandline/automatic_commands.h"
 #include "commandline/execute.h"
+#include "commands/command_tree.h"
 #include "platform/output.h"
 
 using namespace skelmar;
@@ -60,14 +61,23 @@ struct Outcome {
   int calls;
 };
 
-// Runs the words on a tree of their own, as the program does.
+// The program's tree, every handler a recorder: nothing is saved or sent.
+const commandline::Command& recordedTree(Recorded& recorded) {
+  static const std::unique_ptr<commandline::Command> root = [&recorded] {
+    std::unique_ptr<commandline::Command> tree = commands::buildProgramCommands();
+    replaceHandlers(*tree, recorded);  // the program's handlers only, not the framework's
+    commandline::attachAutomaticCommands(*tree);
+    return tree;
+  }();
+  return *root;
+}
+
 Outcome runOnce(Recorded& recorded, const std::vector<std::string>& words) {
-  std::unique_ptr<commandline::Command> root = fuzzing::buildCliTree();
-  replaceHandlers(*root, recorded);
+  const commandline::Command& root = recordedTree(recorded);
   recorded = Recorded{};
   platform::StringOutput out;
   platform::StringOutput err;
-  const int status = commandline::execute(*root, words, out, err);
+  const int status = commandline::execute(root, words, out, err);
   return {status, out.text(), err.text(), recorded.calls};
 }
 

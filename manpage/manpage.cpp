@@ -134,7 +134,7 @@ void appendSynopsis(std::string& out, const commandline::Command& command) {
 std::string renderManPage(commandline::Command& root, std::string_view date,
                           std::string_view summary) {
   // The framework's own commands are part of what the user can type.
-  commandline::attachAutomaticCommands(root, {});
+  commandline::attachAutomaticCommands(root);
 
   std::string name(root.name());
   std::string upper = name;

@@ -5,6 +5,7 @@
 
 #include "api/client.h"
 #include "commandline/execute.h"
+#include "commands/app.h"
 #include "commands/command_tree.h"
 #include "config/config.h"
 #include "platform/core_dumps.h"
@@ -25,9 +26,9 @@ int run(const std::vector<std::string>& args, skelmar::platform::Output& out,
     err.write("Error loading config: " + loaded.error().message() + "\n");
     return 1;
   }
-  config::Config config = std::move(loaded).value();
-  api::Client client = api::NewClient(config, env);
-  commands::App app{config, client, env};
+  commands::Settings settings(std::move(loaded).value());
+  api::Client client = api::NewClient(env);
+  commands::App app{settings, client, env};
   std::unique_ptr<commandline::Command> rootCmd = commands::buildCommandTree(&app);
   // Started by a double-click on Windows: say how to use the program instead (status 1).
   if (platform::showDesktopStartNotice(err)) return 1;

@@ -1,6 +1,6 @@
 // The layers of src/: a folder's files include only their own folder and the folders below it.
-// The build links each folder's library with the same folders (src/CMakeLists.txt); this test
-// also catches an include the link would not notice, such as one of a header-only unit.
+// The table is the build's own (src/CMakeLists.txt links each folder's library with the folders it
+// builds on and hands the same list here); this test is what keeps the includes to it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,18 +19,27 @@ namespace fs = std::filesystem;
 
 using Layers = std::map<std::string, std::set<std::string>>;
 
+// The table as the build writes it: "folder:used,used folder: ...".
+Layers parseLayers(std::string_view text) {
+  Layers layers;
+  auto next = [](std::string_view& rest, char separator) {
+    const std::size_t end = rest.find(separator);
+    const std::string_view part = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    return part;
+  };
+  while (!text.empty()) {
+    std::string_view entry = next(text, ' ');
+    std::set<std::string>& used = layers[std::string(next(entry, ':'))];
+    while (!entry.empty())
+      used.insert(std::string(next(entry, ',')));
+  }
+  return layers;
+}
+
 // What each folder builds on directly; what those build on comes with them. Files directly in
 // src/ (main.cpp) may use everything.
-const Layers kLayers = {
-    {"support", {}},
-    {"platform", {"support"}},
-    {"json", {"support"}},
-    {"config", {"json", "platform"}},
-    {"render", {"json", "platform"}},
-    {"api", {"config", "json", "platform"}},
-    {"commandline", {"platform", "support"}},
-    {"commands", {"api", "commandline", "config", "json", "platform", "render", "support"}},
-};
+const Layers kLayers = parseLayers(SKELMAR_LAYERS);
 
 // The folders `folder` may include: itself and everything below it.
 std::set<std::string> reachable(const Layers& layers, const std::string& folder) {
@@ -121,6 +130,16 @@ TEST(Layering, EveryIncludeUnderSrcFollowsTheLayers) {
   EXPECT_GT(files, 100);  // the walk found the sources
   for (const std::string& fault : faults)
     ADD_FAILURE() << fault;
+}
+
+TEST(Layering, TheBuildsTableIsRead) {
+  EXPECT_EQ(parseLayers("support: json:support commands:json,support"),
+            (Layers{{"support", {}}, {"json", {"support"}}, {"commands", {"json", "support"}}}));
+  // The build's table has every folder, and the lowest builds on nothing.
+  EXPECT_EQ(kLayers.size(), 8u);
+  ASSERT_TRUE(kLayers.contains("support"));
+  EXPECT_TRUE(kLayers.at("support").empty());
+  EXPECT_EQ(kLayers.at("render"), (std::set<std::string>{"json", "platform"}));
 }
 
 TEST(Layering, AStrayIncludeIsNamedWithItsFile) {

@@ -23,23 +23,25 @@ Error apiError(int status, const std::string& body) {
 
 }  // namespace
 
-Result<HttpResponse> Client::exchange(std::string_view method, std::string_view path,
-                                     const json::TextObject* body, BodySink* sink) {
-  if (Config.APIKey.empty()) return Error("not authenticated. Run 'skelmar auth <api-key>' first");
+Result<HttpResponse> Client::exchange(const config::Config& settings, std::string_view method,
+                                     std::string_view path, const json::TextObject* body,
+                                     BodySink* sink) {
+  if (settings.APIKey.empty())
+    return Error("not authenticated. Run 'skelmar auth <api-key>' first");
 
   HttpRequest request;
   request.method = method;
   // Encoding text members cannot fail, so there is no "failed to marshal request body" path.
   if (body != nullptr) request.body = json::encodeCompact(*body);
-  request.url = Config.BaseURL + std::string(path);
+  request.url = settings.BaseURL + std::string(path);
   if (Result<Url> parsed = parseUrl(request.url); !parsed) {
     Error error = Error::wrap("failed to create request", parsed.error());
     // "127.0.0.1:8080" has no scheme, and a path cannot begin with its colon either.
-    if (!startsWithScheme(Config.BaseURL))
+    if (!startsWithScheme(settings.BaseURL))
       error = Error(error.message() + ": " + std::string(kSchemeHint));
     return error;
   }
-  request.headers = {{std::string(kTokenHeader), Config.APIKey},
+  request.headers = {{std::string(kTokenHeader), settings.APIKey},
                      {"Content-Type", "application/json"}};
   request.bodySink = sink;
 
@@ -54,21 +56,22 @@ Result<HttpResponse> Client::exchange(std::string_view method, std::string_view 
   return apiError(response.status, response.body);
 }
 
-Result<std::string> Client::doRequest(std::string_view method, std::string_view path,
-                                      const json::TextObject* body) {
-  Result<HttpResponse> response = exchange(method, path, body, nullptr);
+Result<std::string> Client::doRequest(const config::Config& settings, std::string_view method,
+                                      std::string_view path, const json::TextObject* body) {
+  Result<HttpResponse> response = exchange(settings, method, path, body, nullptr);
   if (!response) return response.error();
   return std::move(response->body);
 }
 
-Status Client::doRequest(std::string_view method, std::string_view path, BodySink& sink) {
-  Result<HttpResponse> response = exchange(method, path, nullptr, &sink);
+Status Client::doRequest(const config::Config& settings, std::string_view method,
+                         std::string_view path, BodySink& sink) {
+  Result<HttpResponse> response = exchange(settings, method, path, nullptr, &sink);
   if (!response) return response.error();
   return Status::success();
 }
 
-Client NewClient(config::Config& config, const platform::Environment& env, TransportLimits limits) {
-  return Client(config, std::make_unique<CurlTransport>(env, limits));
+Client NewClient(const platform::Environment& env, TransportLimits limits) {
+  return Client(std::make_unique<CurlTransport>(env, limits));
 }
 
 }  // namespace skelmar::api

@@ -1,5 +1,8 @@
 #include "commandline/automatic_commands.h"
 
+#include <algorithm>
+
+#include "commandline/completion_command.h"
 #include "commandline/completion_request.h"
 #include "commandline/help_text.h"
 #include "commandline/selection.h"
@@ -22,14 +25,14 @@ void attachSwitch(Command& command, std::string name, char letter, std::string h
 }
 
 int showHelpTopic(Invocation& invocation) {
-  Command& root = invocation.command.root();
+  const Command& root = invocation.command.root();
   Selection topic = selectCommand(root, invocation.args);
   if (topic.error) {
     invocation.err.write("Unknown help topic " + backQuotedList(invocation.args) + "\n");
-    invocation.err.write(usageText(root));
+    // The root is not processed in this run: its usage block shows no automatic switch.
+    invocation.err.write(usageText(root, false));
     return 0;
   }
-  attachAutomaticSwitches(*topic.command);
   invocation.out.write(helpText(*topic.command));
   return 0;
 }
@@ -48,16 +51,26 @@ bool canBackQuote(std::string_view text) {
   return true;
 }
 
+void attachSwitchesBelow(Command& command) {
+  attachAutomaticSwitches(command);
+  for (const std::unique_ptr<Command>& child : command.children())
+    attachSwitchesBelow(*child);
+}
+
 }  // namespace
 
-void attachAutomaticCommands(Command& root, const std::vector<std::string>& args) {
-  if (root.children().empty()) return;
-  root.addCommand(makeHelpCommand(root));
-  if (root.findChild("completion") == nullptr) root.addCommand(makeCompletionCommand(root));
-  std::optional<std::size_t> first = findCommandWord(root, args);
-  if (first && isCompletionRequest(args[*first]) && root.findChild(args[*first]) == nullptr) {
-    root.addCommand(makeCompletionRequestCommand(args[*first]));
+void attachAutomaticCommands(Command& root) {
+  const auto& children = root.children();
+  const bool attached = std::any_of(children.begin(), children.end(),
+                                    [](const auto& child) { return child->automatic; });
+  if (!children.empty() && !attached) {
+    root.addCommand(makeHelpCommand(root));
+    if (root.findChild("completion") == nullptr) root.addCommand(makeCompletionCommand(root));
+    if (root.findChild(kCompletionRequest) == nullptr &&
+        root.findChild(kCompletionRequestNoDesc) == nullptr)
+      root.addCommand(makeCompletionRequestCommand());
   }
+  attachSwitchesBelow(root);
 }
 
 void attachAutomaticSwitches(Command& command) {

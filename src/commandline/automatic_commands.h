@@ -8,25 +8,23 @@
 
 namespace skelmar::commandline {
 
-// The commands the framework adds to a root with children, for one run with these words: `help`
-// as its last child, then `completion` unless the program has a command of that name, then the
-// hidden completion request command when the first command word of the run names it.
-void attachAutomaticCommands(Command& root, const std::vector<std::string>& args);
+// What the framework adds to a tree, once, when the program has built it: to a root with
+// children, `help` as its last child, then `completion` unless the program has a command of that
+// name, then the hidden completion request command, which only a run's first command word
+// selects; and the automatic switches on every command of the tree. A tree that has them already
+// is left as it is.
+void attachAutomaticCommands(Command& root);
 
-// The help switch (--help, -h, "help for <name>") on every command that is processed or whose
-// help is shown, and the version switch (--version, -v, "version for <name>") on a command with
-// a version text. A flag of that name already there is kept; a letter already taken is left out.
+// The help switch (--help, -h, "help for <name>") on the command, and the version switch
+// (--version, -v, "version for <name>") on a command with a version text. A flag of that name
+// already there is kept; a letter already taken is left out. Selection never reads them (only
+// a processed command's flags do), so having them on every command from the start is the same as
+// adding them to a command when it is processed or its help is shown.
 void attachAutomaticSwitches(Command& command);
 
 // The `help` command: "help [command]", whose words select the command whose help it prints,
 // or that answers "Unknown help topic [`word`]" and the root's usage block on standard error.
 std::unique_ptr<Command> makeHelpCommand(const Command& root);
-
-// The `completion` command (completion_command.cpp): a group whose children bash, zsh, fish and
-// powershell each write the completion script of their shell for `root` to standard output.
-// Each takes the switch --no-descriptions (a script that asks for candidates without
-// descriptions) and no positional word.
-std::unique_ptr<Command> makeCompletionCommand(const Command& root);
 
 // The words as a list of back-quoted texts, "[`a` `b`]"; a word that cannot stand between
 // back-quotes (one holding a back-quote, a control character other than tab, invalid UTF-8 or

@@ -1,10 +1,6 @@
 #include "commandline/command.h"
 
 #include <algorithm>
-#include <utility>
-
-#include "support/programming_error.h"
-#include "support/quote.h"
 
 namespace skelmar::commandline {
 
@@ -42,7 +38,8 @@ Command& Command::addSwitch(std::string name, char shorthand, std::string help) 
 }
 
 Command& Command::markRequired(std::string_view name) {
-  if (Flag* flag = findFlag(name)) flag->required = true;
+  for (Flag& flag : flags_)
+    if (flag.name == name) flag.required = true;
   return *this;
 }
 
@@ -62,8 +59,9 @@ std::string Command::path() const {
   return parent_->path() + " " + std::string(name());
 }
 
-Command* Command::findChild(std::string_view word) const {
+const Command* Command::findChild(std::string_view word, bool firstWord) const {
   for (const std::unique_ptr<Command>& child : children_) {
+    if (child->onlyAsFirstWord && !firstWord) continue;
     if (child->name() == word) return child.get();
     if (std::find(child->aliases.begin(), child->aliases.end(), word) != child->aliases.end())
       return child.get();
@@ -72,13 +70,8 @@ Command* Command::findChild(std::string_view word) const {
 }
 
 Flag& Command::addFlag(Flag flag) {
-  flag.reset();
   flags_.push_back(std::move(flag));
   return flags_.back();
-}
-
-Flag* Command::findFlag(std::string_view name) {
-  return const_cast<Flag*>(std::as_const(*this).findFlag(name));
 }
 
 const Flag* Command::findFlag(std::string_view name) const {
@@ -86,10 +79,6 @@ const Flag* Command::findFlag(std::string_view name) const {
     if (flag.name == name) return &flag;
   }
   return nullptr;
-}
-
-Flag* Command::findShorthand(char letter) {
-  return const_cast<Flag*>(std::as_const(*this).findShorthand(letter));
 }
 
 const Flag* Command::findShorthand(char letter) const {
@@ -100,31 +89,8 @@ const Flag* Command::findShorthand(char letter) const {
   return nullptr;
 }
 
-const Flag& Command::declaredFlag(std::string_view name, FlagType type) const {
-  const Flag* flag = findFlag(name);
-  if (flag == nullptr || flag->type != type) {
-    static constexpr std::string_view kTypeNames[] = {"string", "int", "switch"};
-    programmingError("command " + quoteText(path()) + " has no " +
-                     std::string(kTypeNames[static_cast<int>(type)]) + " flag " +
-                     quoteText("--" + std::string(name)));
-  }
-  return *flag;
-}
-
-std::string Command::getString(std::string_view name) const {
-  return declaredFlag(name, FlagType::String).stringValue;
-}
-
-std::int64_t Command::getInt(std::string_view name) const {
-  return declaredFlag(name, FlagType::Int).intValue;
-}
-
-bool Command::getSwitch(std::string_view name) const {
-  return declaredFlag(name, FlagType::Switch).switchValue;
-}
-
-Command& Command::root() {
-  Command* top = this;
+const Command& Command::root() const {
+  const Command* top = this;
   while (top->parent_ != nullptr)
     top = top->parent_;
   return *top;

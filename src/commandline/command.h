@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commandline/flag.h"
+#include "commandline/flag_values.h"
 #include "platform/output.h"
 #include "support/error.h"
 
@@ -19,8 +20,10 @@ class Command;
 
 // What a handler gets.
 struct Invocation {
-  Command& command;
+  const Command& command;
+  const FlagValues& flags;        // the command's flags as this run gave them
   std::vector<std::string> args;  // positional arguments, flags removed, in order
+  std::string_view calledAs;      // the word that named the command (its name or an alias)
   platform::Output& out;
   platform::Output& err;
   // Set by a handler that fails the way the framework's own checks fail: the error line and the
@@ -32,7 +35,7 @@ struct Invocation {
 using Handler = std::function<int(Invocation&)>;
 
 // One node of the command tree: the texts, argument rule, handler and flags the program sets,
-// and the children in registration order.
+// and the children in registration order. A tree is built once; a run only reads it.
 class Command {
  public:
   std::string use;  // the name up to the first space, then text shown as is ("get <tid>")
@@ -50,8 +53,11 @@ class Command {
   // help switch nor the argument rules apply.
   bool rawWords = false;
   // Set on the help, completion and completion request commands, which the framework attaches
-  // for the run.
+  // (attachAutomaticCommands).
   bool automatic = false;
+  // The command exists only in a run whose first command word names it: no other word selects
+  // it (the completion request command).
+  bool onlyAsFirstWord = false;
 
   Command() = default;
   explicit Command(std::string useLine) : use(std::move(useLine)) {}
@@ -70,28 +76,18 @@ class Command {
   std::string path() const;       // names from the root, single spaces
   Command* parent() const { return parent_; }
   // The root of the tree this command is in (itself when it has no parent).
-  Command& root();
+  const Command& root() const;
   const std::vector<std::unique_ptr<Command>>& children() const { return children_; }
-  // The child that this word names (name or alias, exact), in registration order.
-  Command* findChild(std::string_view word) const;
+  // The child that this word names (name or alias, exact), in registration order. A child that
+  // only a run's first command word selects is found only when `firstWord` is set.
+  const Command* findChild(std::string_view word, bool firstWord = false) const;
 
   const std::vector<Flag>& flags() const { return flags_; }
   Flag& addFlag(Flag flag);
-  Flag* findFlag(std::string_view name);
   const Flag* findFlag(std::string_view name) const;
-  Flag* findShorthand(char letter);
   const Flag* findShorthand(char letter) const;
 
-  // Flag values of this run by long name (the default when not given). A name that is no flag
-  // of this type is a fault in the program, not an empty value: it stops the program with a
-  // message naming the flag and the command.
-  std::string getString(std::string_view name) const;
-  std::int64_t getInt(std::string_view name) const;
-  bool getSwitch(std::string_view name) const;
-
  private:
-  const Flag& declaredFlag(std::string_view name, FlagType type) const;
-
   Command* parent_ = nullptr;
   std::vector<std::unique_ptr<Command>> children_;
   std::vector<Flag> flags_;

@@ -37,11 +37,11 @@ void addChildren(const Command& command, std::string_view word, std::vector<Cand
 
 // The "--name" and "-x" forms of the flags not typed yet, by long name, each where it begins
 // with the word. Gives whether any form was added.
-bool addFlags(const Command& command, std::string_view word, bool requiredOnly,
-              std::vector<Candidate>& out) {
+bool addFlags(const Command& command, const FlagValues& typed, std::string_view word,
+              bool requiredOnly, std::vector<Candidate>& out) {
   std::vector<const Flag*> flags;
   for (const Flag& flag : command.flags()) {
-    if (!flag.changed && (flag.required || !requiredOnly)) flags.push_back(&flag);
+    if (!typed[flag].changed && (flag.required || !requiredOnly)) flags.push_back(&flag);
   }
   std::stable_sort(flags.begin(), flags.end(),
                    [](const Flag* a, const Flag* b) { return a->name < b->name; });
@@ -60,9 +60,10 @@ Completion nothing(bool filesAllowed) {
   return Completion{{}, filesAllowed};
 }
 
-Completion completeFor(Command& root, Command& command, const UnfinishedFlags& typed,
+Completion completeFor(const Command& root, const Command& command, const UnfinishedFlags& typed,
                        const std::string& word) {
-  if (command.getSwitch("help") || (!command.version.empty() && command.getSwitch("version"))) {
+  if (typed.values.switchOn("help") ||
+      (!command.version.empty() && typed.values.switchOn("version"))) {
     return nothing(false);
   }
   const bool flagWithValue = word.size() > 1 && word[0] == '-' && word.find('=') != word.npos;
@@ -70,37 +71,37 @@ Completion completeFor(Command& root, Command& command, const UnfinishedFlags& t
 
   Completion completion;
   if (word.starts_with("-")) {
-    if (!addFlags(command, word, true, completion.candidates)) {
-      addFlags(command, word, false, completion.candidates);
+    if (!addFlags(command, typed.values, word, true, completion.candidates)) {
+      addFlags(command, typed.values, word, false, completion.candidates);
     }
     completion.filesAllowed = false;
     return completion;
   }
   if (isFramework(command, "help")) {
-    Selection topic = selectCommand(root, typed.positional);
+    Selection topic = selectCommand(root, typed.positional, true);
     if (topic.error) return nothing(true);
     addChildren(*topic.command, word, completion.candidates);
     completion.filesAllowed = !hasListedChildren(*topic.command);
     return completion;
   }
   if (typed.positional.empty()) addChildren(command, word, completion.candidates);
-  addFlags(command, word, true, completion.candidates);
+  addFlags(command, typed.values, word, true, completion.candidates);
   completion.filesAllowed = !hasListedChildren(command);
   return completion;
 }
 
 }  // namespace
 
-Completion completeCommandLine(Command& root, std::vector<std::string> words) {
+Completion completeCommandLine(const Command& root, std::vector<std::string> words) {
   std::string word;
   if (!words.empty()) {
     word = std::move(words.back());
     words.pop_back();
   }
-  Selection selection = selectCommand(root, std::move(words));
+  // The words are those of a run whose first command word named the request command.
+  Selection selection = selectCommand(root, std::move(words), true);
   if (selection.error) return nothing(true);
-  Command& command = *selection.command;
-  attachAutomaticSwitches(command);
+  const Command& command = *selection.command;
   Result<UnfinishedFlags> typed = parseUnfinishedFlags(command, selection.words);
   if (!typed) return nothing(true);
   Completion completion = completeFor(root, command, *typed, word);

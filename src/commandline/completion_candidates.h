@@ -33,7 +33,6 @@ struct Completion {
 //   word follows the command), then the required flags not typed yet that begin with it; files
 //   are allowed when the command has no listed child. After `help` the children are those of the
 //   command the words after it select. Below `completion` files are never allowed.
-// The tree keeps the flag values and automatic switches of this computation.
-Completion completeCommandLine(Command& root, std::vector<std::string> words);
+Completion completeCommandLine(const Command& root, std::vector<std::string> words);
 
 }  // namespace skelmar::commandline

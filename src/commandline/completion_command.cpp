@@ -1,4 +1,4 @@
-#include "commandline/automatic_commands.h"
+#include "commandline/completion_command.h"
 
 #include <string>
 #include <string_view>
@@ -87,7 +87,7 @@ std::unique_ptr<Command> makeShellCommand(const Shell& shell, const std::string&
   command->plainUseLine = shell.name == "bash";
   command->addSwitch("no-descriptions", 0, "disable completion descriptions");
   command->handler = [script = shell.script, program](Invocation& invocation) {
-    const bool withDescriptions = !invocation.command.getSwitch("no-descriptions");
+    const bool withDescriptions = !invocation.flags.getSwitch("no-descriptions");
     invocation.out.write(
         script(program, withDescriptions ? kCompletionRequest : kCompletionRequestNoDesc));
     // The script is the command's whole output: losing it is a failure.

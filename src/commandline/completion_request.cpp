@@ -14,19 +14,16 @@ std::string oneLine(std::string_view text) {
 
 }  // namespace
 
-bool isCompletionRequest(std::string_view word) {
-  return word == kCompletionRequest || word == kCompletionRequestNoDesc;
-}
-
-std::unique_ptr<Command> makeCompletionRequestCommand(std::string_view typedName) {
+std::unique_ptr<Command> makeCompletionRequestCommand() {
   auto request = std::make_unique<Command>(std::string(kCompletionRequest) + " [command-line]");
   request->aliases.emplace_back(kCompletionRequestNoDesc);
   request->shortText = "Request shell completion choices for the specified command-line";
   request->hidden = true;
   request->automatic = true;
   request->rawWords = true;
-  const bool withDescriptions = typedName != kCompletionRequestNoDesc;
-  request->handler = [withDescriptions](Invocation& invocation) {
+  request->onlyAsFirstWord = true;
+  request->handler = [](Invocation& invocation) {
+    const bool withDescriptions = invocation.calledAs != kCompletionRequestNoDesc;
     Completion completion = completeCommandLine(invocation.command.root(), invocation.args);
     invocation.out.write(formatCompletion(completion, withDescriptions));
     return 0;

@@ -14,12 +14,10 @@ namespace skelmar::commandline {
 inline constexpr std::string_view kCompletionRequest = "__complete";
 inline constexpr std::string_view kCompletionRequestNoDesc = "__completeNoDesc";
 
-// Whether the word names the request command (either name).
-bool isCompletionRequest(std::string_view word);
-
-// The request command, hidden, for a run whose first command word is `typedName`. It takes every
-// word after it as typed and writes the answer to standard output with status 0.
-std::unique_ptr<Command> makeCompletionRequestCommand(std::string_view typedName);
+// The request command, hidden, which only a run's first command word selects. It takes every
+// word after it as typed and writes the answer to standard output with status 0, with
+// descriptions unless it was called by its second name.
+std::unique_ptr<Command> makeCompletionRequestCommand();
 
 // The answer the scripts read: one line per candidate, "value\tdescription" (the first line of
 // the description, tabs turned into spaces) or, without descriptions or when the description is

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "commandline/automatic_commands.h"
 #include "commandline/flag_parser.h"
 #include "commandline/help_text.h"
 #include "commandline/selection.h"
@@ -19,10 +18,10 @@ int failWithUsage(const Command& command, const Error& error, platform::Output& 
   return 1;
 }
 
-std::string missingRequiredFlags(const Command& command) {
+std::string missingRequiredFlags(const Command& command, const FlagValues& values) {
   std::vector<std::string> missing;
   for (const Flag& flag : command.flags()) {
-    if (flag.required && !flag.changed) missing.push_back(flag.name);
+    if (flag.required && !values[flag].changed) missing.push_back(flag.name);
   }
   std::sort(missing.begin(), missing.end());
   std::string joined;
@@ -31,21 +30,24 @@ std::string missingRequiredFlags(const Command& command) {
   return joined;
 }
 
-int process(Command& command, const std::vector<std::string>& words, platform::Output& out,
-            platform::Output& err) {
+int process(const Selection& selection, platform::Output& out, platform::Output& err) {
+  const Command& command = *selection.command;
   if (command.rawWords && command.handler) {
-    Invocation invocation{command, words, out, err, std::nullopt};
+    const FlagValues none(command);
+    Invocation invocation{command, none, selection.words, selection.calledAs,
+                          out,     err,  std::nullopt};
     return command.handler(invocation) == 0 ? 0 : 1;
   }
-  attachAutomaticSwitches(command);
-  Result<std::vector<std::string>> positional = parseFlags(command, words);
-  if (!positional) return failWithUsage(command, positional.error(), err);
+  Result<ParsedFlags> parsed = parseFlags(command, selection.words);
+  if (!parsed) return failWithUsage(command, parsed.error(), err);
+  const FlagValues& values = parsed->values;
+  std::vector<std::string>& positional = parsed->positional;
 
-  if (command.getSwitch("help")) {
+  if (values.switchOn("help")) {
     out.write(helpText(command));
     return 0;
   }
-  if (!command.version.empty() && command.getSwitch("version")) {
+  if (!command.version.empty() && values.switchOn("version")) {
     out.write(versionLine(command));
     return 0;
   }
@@ -53,22 +55,23 @@ int process(Command& command, const std::vector<std::string>& words, platform::O
     out.write(helpText(command));
     return 0;
   }
-  if (command.noArgs && !positional->empty()) {
+  if (command.noArgs && !positional.empty()) {
     return failWithUsage(command,
-                         Error("unknown command " + quoteText(positional->front()) + " for " +
+                         Error("unknown command " + quoteText(positional.front()) + " for " +
                                quoteText(command.path())),
                          err);
   }
-  if (command.exactArgs && positional->size() != *command.exactArgs) {
+  if (command.exactArgs && positional.size() != *command.exactArgs) {
     return failWithUsage(command,
                          Error("accepts " + std::to_string(*command.exactArgs) +
-                               " arg(s), received " + std::to_string(positional->size())),
+                               " arg(s), received " + std::to_string(positional.size())),
                          err);
   }
-  if (std::string missing = missingRequiredFlags(command); !missing.empty()) {
+  if (std::string missing = missingRequiredFlags(command, values); !missing.empty()) {
     return failWithUsage(command, Error("required flag(s) \"" + missing + "\" not set"), err);
   }
-  Invocation invocation{command, std::move(positional).value(), out, err, std::nullopt};
+  Invocation invocation{command, values, std::move(positional), selection.calledAs,
+                        out,     err,    std::nullopt};
   const int status = command.handler(invocation);
   if (invocation.error) return failWithUsage(command, *invocation.error, err);
   return status == 0 ? 0 : 1;
@@ -76,16 +79,15 @@ int process(Command& command, const std::vector<std::string>& words, platform::O
 
 }  // namespace
 
-int execute(Command& root, std::vector<std::string> args, platform::Output& out,
+int execute(const Command& root, std::vector<std::string> args, platform::Output& out,
             platform::Output& err) {
-  attachAutomaticCommands(root, args);
-  Selection selection = selectCommand(root, std::move(args));
+  Selection selection = selectCommand(root, std::move(args), true);
   if (selection.error) {
     err.write("Error: " + selection.error->message() + "\n");
     err.write("Run '" + selection.command->path() + " --help' for usage.\n");
     return 1;
   }
-  return process(*selection.command, selection.words, out, err);
+  return process(selection, out, err);
 }
 
 }  // namespace skelmar::commandline

@@ -5,11 +5,8 @@
 
 namespace skelmar::commandline {
 
-void Flag::reset() {
-  changed = false;
-  stringValue = defaultString;
-  intValue = defaultInt;
-  switchValue = defaultSwitch;
+FlagValue defaultValue(const Flag& flag) {
+  return FlagValue{false, flag.defaultString, flag.defaultInt, flag.defaultSwitch};
 }
 
 std::string flagDisplayName(const Flag& flag) {
@@ -17,31 +14,31 @@ std::string flagDisplayName(const Flag& flag) {
   return std::string("-") + flag.shorthand + ", --" + flag.name;
 }
 
-Status assignFlagValue(Flag& flag, std::string_view value) {
+Status assignFlagValue(const Flag& flag, FlagValue& value, std::string_view text) {
   switch (flag.type) {
     case FlagType::String:
-      flag.stringValue = value;
+      value.text = text;
       break;
     case FlagType::Int: {
-      Result<std::int64_t> number = parseIntegerLiteral(value);
+      Result<std::int64_t> number = parseIntegerLiteral(text);
       if (!number) {
-        return Error("invalid argument " + quoteText(value) + " for " +
+        return Error("invalid argument " + quoteText(text) + " for " +
                      quoteText(flagDisplayName(flag)) + " flag: " + number.error().message());
       }
-      flag.intValue = *number;
+      value.number = *number;
       break;
     }
     case FlagType::Switch: {
-      Result<bool> on = parseSwitchLiteral(value);
+      Result<bool> on = parseSwitchLiteral(text);
       if (!on) {
-        return Error("invalid argument " + quoteText(value) + " for " +
+        return Error("invalid argument " + quoteText(text) + " for " +
                      quoteText(flagDisplayName(flag)) + " flag: " + on.error().message());
       }
-      flag.switchValue = *on;
+      value.on = *on;
       break;
     }
   }
-  flag.changed = true;
+  value.changed = true;
   return Status::success();
 }
 

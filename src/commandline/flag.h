@@ -10,7 +10,7 @@ namespace skelmar::commandline {
 
 enum class FlagType { String, Int, Switch };
 
-// One flag of one command: what the program declares, and what this run gave it.
+// One flag of one command, as the program declares it.
 struct Flag {
   std::string name;    // long name, written --name
   char shorthand = 0;  // one letter, written -x; 0 when the flag has none
@@ -22,16 +22,18 @@ struct Flag {
   bool required = false;
   // Set on the help and version switches, which the framework attaches itself.
   bool automatic = false;
-
-  // Parse state of this run: whether the flag appeared, and its value (the default when not).
-  bool changed = false;
-  std::string stringValue;
-  std::int64_t intValue = 0;
-  bool switchValue = false;
-
-  // Back to the state before parsing: not changed, the default as value.
-  void reset();
 };
+
+// What one run gave one flag: whether it appeared, and its value (the default when it did not).
+struct FlagValue {
+  bool changed = false;
+  std::string text;
+  std::int64_t number = 0;
+  bool on = false;
+};
+
+// The flag's value before parsing: not changed, the default.
+FlagValue defaultValue(const Flag& flag);
 
 // The flag as error messages name it: "-x, --name", or "--name" without a shorthand.
 std::string flagDisplayName(const Flag& flag);
@@ -39,6 +41,6 @@ std::string flagDisplayName(const Flag& flag);
 // Stores a value typed for the flag and marks it changed, or says why the value is rejected:
 // `invalid argument "abc" for "--limit" flag: parsing "abc": invalid syntax`.
 // A switch takes the words the framework reads as true or false ("true", "0", "F", ...).
-Status assignFlagValue(Flag& flag, std::string_view value);
+Status assignFlagValue(const Flag& flag, FlagValue& value, std::string_view text);
 
 }  // namespace skelmar::commandline

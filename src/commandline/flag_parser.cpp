@@ -31,46 +31,49 @@ std::string quotedLetter(char letter) {
 
 // "--name", "--name=value" or "--name value". A value that is missing because the words end
 // goes to `missing`.
-Status parseLong(Command& command, const std::string& word, WordStream& rest,
-                 std::optional<Error>& missing) {
+Status parseLong(const Command& command, FlagValues& values, const std::string& word,
+                 WordStream& rest, std::optional<Error>& missing) {
   std::string_view name = std::string_view(word).substr(2);
   if (name.empty() || name[0] == '-' || name[0] == '=') return Error("bad flag syntax: " + word);
   const std::size_t equals = name.find('=');
-  Flag* flag = command.findFlag(name.substr(0, equals));
+  const Flag* flag = command.findFlag(name.substr(0, equals));
   if (flag == nullptr) return Error("unknown flag: --" + std::string(name.substr(0, equals)));
-  if (equals != std::string_view::npos) return assignFlagValue(*flag, name.substr(equals + 1));
-  if (flag->type == FlagType::Switch) return assignFlagValue(*flag, "true");
+  FlagValue& value = values[*flag];
+  if (equals != std::string_view::npos)
+    return assignFlagValue(*flag, value, name.substr(equals + 1));
+  if (flag->type == FlagType::Switch) return assignFlagValue(*flag, value, "true");
   if (rest.empty()) {
     missing = Error("flag needs an argument: " + word);
     return Status::success();
   }
-  return assignFlagValue(*flag, rest.take());
+  return assignFlagValue(*flag, value, rest.take());
 }
 
 // "-x", "-x=value", "-xvalue", "-x value" and groups such as "-hv": one letter at a time. A
 // value that is missing because the words end goes to `missing`.
-Status parseShort(Command& command, const std::string& word, WordStream& rest,
-                  std::optional<Error>& missing) {
+Status parseShort(const Command& command, FlagValues& values, const std::string& word,
+                  WordStream& rest, std::optional<Error>& missing) {
   std::string_view letters = std::string_view(word).substr(1);
   while (!letters.empty()) {
     const char letter = letters[0];
-    Flag* flag = command.findShorthand(letter);
+    const Flag* flag = command.findShorthand(letter);
     if (flag == nullptr) {
       return Error("unknown shorthand flag: " + quotedLetter(letter) + " in -" +
                    std::string(letters));
     }
+    FlagValue& value = values[*flag];
     Status assigned;
     if (letters.size() > 2 && letters[1] == '=') {
-      assigned = assignFlagValue(*flag, letters.substr(2));
+      assigned = assignFlagValue(*flag, value, letters.substr(2));
       letters = {};
     } else if (flag->type == FlagType::Switch) {
-      assigned = assignFlagValue(*flag, "true");
+      assigned = assignFlagValue(*flag, value, "true");
       letters.remove_prefix(1);
     } else if (letters.size() > 1) {
-      assigned = assignFlagValue(*flag, letters.substr(1));
+      assigned = assignFlagValue(*flag, value, letters.substr(1));
       letters = {};
     } else if (!rest.empty()) {
-      assigned = assignFlagValue(*flag, rest.take());
+      assigned = assignFlagValue(*flag, value, rest.take());
       letters = {};
     } else {
       missing =
@@ -84,9 +87,9 @@ Status parseShort(Command& command, const std::string& word, WordStream& rest,
 
 }  // namespace
 
-Result<UnfinishedFlags> parseUnfinishedFlags(Command& command,
+Result<UnfinishedFlags> parseUnfinishedFlags(const Command& command,
                                              const std::vector<std::string>& words) {
-  UnfinishedFlags read;
+  UnfinishedFlags read{FlagValues(command), {}, std::nullopt, false};
   WordStream rest(words);
   while (!rest.empty()) {
     const std::string& word = rest.take();
@@ -100,19 +103,19 @@ Result<UnfinishedFlags> parseUnfinishedFlags(Command& command,
         read.positional.push_back(rest.take());
       break;
     }
-    Status parsed = word[1] == '-' ? parseLong(command, word, rest, read.missingValue)
-                                   : parseShort(command, word, rest, read.missingValue);
+    Status parsed = word[1] == '-'
+                        ? parseLong(command, read.values, word, rest, read.missingValue)
+                        : parseShort(command, read.values, word, rest, read.missingValue);
     if (!parsed) return parsed.error();
   }
   return read;
 }
 
-Result<std::vector<std::string>> parseFlags(Command& command,
-                                            const std::vector<std::string>& words) {
+Result<ParsedFlags> parseFlags(const Command& command, const std::vector<std::string>& words) {
   Result<UnfinishedFlags> read = parseUnfinishedFlags(command, words);
   if (!read) return read.error();
   if (read->missingValue) return *read->missingValue;
-  return std::move(read->positional);
+  return ParsedFlags{std::move(read->values), std::move(read->positional)};
 }
 
 }  // namespace skelmar::commandline

@@ -99,7 +99,7 @@ std::string helpText(const Command& command) {
   return text;
 }
 
-std::string usageText(const Command& command) {
+std::string usageText(const Command& command, bool automaticSwitches) {
   const bool withChildren = hasAvailableChildren(command);
   std::string text = "Usage:";
   if (command.handler) text += "\n  " + useLine(command);
@@ -110,9 +110,8 @@ std::string usageText(const Command& command) {
       text += ", " + alias;
   }
   if (withChildren) text += "\n\nAvailable Commands:" + commandList(command);
-  if (!command.flags().empty()) {
-    text += "\n\nFlags:\n" + std::string(trimTrailingSpace(flagListing(command)));
-  }
+  if (const std::string flags = flagListing(command, automaticSwitches); !flags.empty())
+    text += "\n\nFlags:\n" + std::string(trimTrailingSpace(flags));
   if (withChildren) {
     text +=
         "\n\nUse \"" + command.path() + " [command] --help\" for more information about a command.";
@@ -121,10 +120,10 @@ std::string usageText(const Command& command) {
   return text;
 }
 
-std::string flagListing(const Command& command) {
+std::string flagListing(const Command& command, bool automaticSwitches) {
   std::vector<const Flag*> flags;
   for (const Flag& flag : command.flags())
-    flags.push_back(&flag);
+    if (automaticSwitches || !flag.automatic) flags.push_back(&flag);
   std::stable_sort(flags.begin(), flags.end(),
                    [](const Flag* a, const Flag* b) { return a->name < b->name; });
   std::size_t widest = 0;

@@ -13,12 +13,13 @@ std::string helpText(const Command& command);
 
 // The usage block: "Usage:" with the use line and/or the "[command]" form, then "Aliases:",
 // "Available Commands:", "Flags:" and the closing "Use ..." line, each when it applies,
-// separated by empty lines; it ends with a line end.
-std::string usageText(const Command& command);
+// separated by empty lines; it ends with a line end. Without `automaticSwitches` the block is
+// that of a command not processed in the run, which shows only the program's own flags.
+std::string usageText(const Command& command, bool automaticSwitches = true);
 
 // One line per flag, sorted by long name, help texts aligned three spaces after the longest
 // left part, default values appended unless they are the type's zero value; no final line end.
-std::string flagListing(const Command& command);
+std::string flagListing(const Command& command, bool automaticSwitches = true);
 
 // "<name> version <version text>" and a line end.
 std::string versionLine(const Command& command);

@@ -7,7 +7,7 @@ namespace skelmar::commandline {
 namespace {
 
 bool isSwitch(const Flag* flag) {
-  return flag != nullptr && flag->type == FlagType::Switch;
+  return flag != nullptr && flag->type == FlagType::Switch && !flag->automatic;
 }
 
 }  // namespace
@@ -29,17 +29,19 @@ std::optional<std::size_t> findCommandWord(const Command& command,
   return std::nullopt;
 }
 
-Selection selectCommand(Command& root, std::vector<std::string> words) {
-  Command* current = &root;
+Selection selectCommand(const Command& root, std::vector<std::string> words, bool programRun) {
+  const Command* current = &root;
+  std::string calledAs(root.name());
   for (;;) {
     std::optional<std::size_t> at = findCommandWord(*current, words);
     if (!at) break;
-    Command* child = current->findChild(words[*at]);
+    const Command* child = current->findChild(words[*at], programRun);
     if (child == nullptr) break;
+    calledAs = std::move(words[*at]);
     words.erase(words.begin() + static_cast<std::ptrdiff_t>(*at));
     current = child;
   }
-  Selection selection{current, std::move(words), std::nullopt};
+  Selection selection{current, std::move(words), std::move(calledAs), std::nullopt};
   // Only the root, without an argument rule of its own, refuses a word that names no child.
   if (current->parent() == nullptr && !current->exactArgs && !current->children().empty()) {
     if (std::optional<std::size_t> at = findCommandWord(*current, selection.words)) {

@@ -10,20 +10,22 @@
 namespace skelmar::commands {
 namespace {
 
-// Saves the command's own change (already made to the run's record) onto the file as it is now,
-// and takes what was written as the run's record. Prints the failure when it fails; a wait for
-// another run's lock is announced on standard error.
+// Saves the command's own change onto the file as it is now, and the run takes what was written.
+// Prints the failure when it fails; a wait for another run's lock is announced on standard error.
 bool save(App& app, commandline::Invocation& in, const config::ConfigChange& change) {
-  Result<config::Config> saved = config::updateConfig(change, app.env, {.notices = &in.err});
-  if (!saved) {
+  if (Status saved = app.settings.update(change, app.env, {.notices = &in.err}); !saved) {
     fail(in.out, "Error saving config: " + saved.error().message());
     return false;
   }
-  app.config = std::move(saved).value();
   return true;
 }
 
-}  // namespace
+// How `config` shows a stored key: the first 8 bytes, "..." and the last 4 for a key of 12 bytes
+// or more; a shorter key would show whole or nearly so and is hidden entirely.
+std::string maskedKey(std::string_view key) {
+  if (key.size() < 12) return "********";
+  return std::string(key.substr(0, 8)) + "..." + std::string(key.substr(key.size() - 4));
+}
 
 // The new key is verified before anything is saved, so that a mistyped key or a network fault
 // never costs the user the key stored before.
@@ -32,9 +34,10 @@ int authCommand(App& app, commandline::Invocation& in) {
   const std::string key(trimSpace(in.args[0]));
   if (key.empty()) return fail(in.out, "Error: API key cannot be empty");
 
-  const std::string previous = std::exchange(app.config.APIKey, key);
-  if (Result<std::string> reply = app.client.doRequest("GET", "/v1/auth/profile"); !reply) {
-    app.config.APIKey = previous;
+  config::Config candidate = app.settings.current();
+  candidate.APIKey = key;
+  if (Result<std::string> reply = app.client.doRequest(candidate, "GET", "/v1/auth/profile");
+      !reply) {
     return fail(in.out, "Error: Invalid API key or connection failed: " + reply.error().message());
   }
   if (!save(app, in, [&](config::Config& stored) { stored.APIKey = key; })) return 1;
@@ -44,7 +47,6 @@ int authCommand(App& app, commandline::Invocation& in) {
 }
 
 int logoutCommand(App& app, commandline::Invocation& in) {
-  app.config.APIKey.clear();
   if (!save(app, in, [](config::Config& stored) { stored.APIKey.clear(); })) return 1;
   in.out.write("\u2713 Successfully logged out!\n");
   return 0;
@@ -70,20 +72,16 @@ int profileCommand(App& app, commandline::Invocation& in) {
              : 1;
 }
 
-std::string maskedKey(std::string_view key) {
-  if (key.size() < 12) return "********";
-  return std::string(key.substr(0, 8)) + "..." + std::string(key.substr(key.size() - 4));
-}
-
 int configCommand(App& app, commandline::Invocation& in) {
   render::writeDetailTitle(in.out, "Current Configuration:");
   in.out.write("  Config Path:  " + config::getConfigPath(app.env) + "\n");
   // A password inside the base URL is not shown.
-  in.out.write("  API URL:      " + api::redactPasswords(app.config.BaseURL) + "\n");
-  if (app.config.APIKey.empty())
+  const config::Config& settings = app.settings.current();
+  in.out.write("  API URL:      " + api::redactPasswords(settings.BaseURL) + "\n");
+  if (settings.APIKey.empty())
     in.out.write("  API Key:      (not set)\n");
   else
-    in.out.write("  API Key:      " + maskedKey(app.config.APIKey) + "\n");
+    in.out.write("  API Key:      " + maskedKey(settings.APIKey) + "\n");
   return 0;
 }
 
@@ -100,10 +98,31 @@ int configSetCommand(App& app, commandline::Invocation& in) {
     in.out.write("Unknown config key: " + name + "\n");
     return fail(in.out, "Available keys: base_url, api_key");
   }
-  app.config.*field = value;
   if (!save(app, in, [&](config::Config& stored) { stored.*field = value; })) return 1;
   in.out.write("\u2713 Config '" + name + "' updated successfully!\n");
   return 0;
 }
+
+constexpr std::string_view kWebsite = SKELMAR_WEBSITE_URL;
+
+}  // namespace
+
+const CommandRecord authCmd =
+    commandRecord({.use = "auth <api-key>",
+                   .shortText = "Authenticate with your API key",
+                   .longText = "Authenticate with your Skelmar API key.\n"
+                               "Your API key can be found in your Skelmar dashboard at " +
+                               std::string(kWebsite) + "/account/apikeys",
+                   .exactArgs = 1},
+                  authCommand);
+const CommandRecord logoutCmd =
+    commandRecord({.use = "logout", .shortText = "Remove stored API key"}, logoutCommand);
+const CommandRecord profileCmd =
+    commandRecord({.use = "profile", .shortText = "Show your profile information"}, profileCommand);
+const CommandRecord configCmd =
+    commandRecord({.use = "config", .shortText = "Show current configuration"}, configCommand);
+const CommandRecord configSetCmd = commandRecord(
+    {.use = "set <key> <value>", .shortText = "Set a configuration value", .exactArgs = 2},
+    configSetCommand);
 
 }  // namespace skelmar::commands

@@ -3,6 +3,7 @@
 #include "commands/resource_views.h"
 
 namespace skelmar::commands {
+namespace {
 
 // Tokens are only ever shown shortened, always followed by "...", except once on creation.
 int apikeysListCommand(App& app, commandline::Invocation& in) {
@@ -16,12 +17,22 @@ int apikeysListCommand(App& app, commandline::Invocation& in) {
   return listResources(app, in.out, "/v1/apikeys", "No API keys found.", kColumns);
 }
 
-int apikeysCreateCommand(App& app, commandline::Invocation& in) {
+struct ApikeysCreateOptions {
+  std::string name;
+};
+
+constexpr auto kApikeysCreateFlags = bindFlags<ApikeysCreateOptions>({
+    bindFlag(&ApikeysCreateOptions::name, {"name", 'n', "API key name (required)"}, "",
+             Presence::Required),
+});
+
+int apikeysCreateCommand(App& app, const ApikeysCreateOptions& options,
+                         commandline::Invocation& in) {
   static constexpr Field kFields[] = {
       {"  TID:   ", "tid"}, {"  Name:  ", "name"}, {"  Token: ", "token"}};
-  const json::TextObject body{{"name", in.command.getString("name")}};
-  if (!createResource(app, in.out, "/v1/apikeys", body, "\u2713 API key created successfully!",
-                      kFields))
+  const json::TextObject body{{"name", options.name}};
+  if (!sendAndShow(app, in.out, "POST", "/v1/apikeys", body, "\u2713 API key created successfully!",
+                   kFields))
     return 1;
   in.out.write("\n  \u26A0\uFE0F  Save this token now! It won't be shown again.\n");
   return 0;
@@ -31,5 +42,18 @@ int apikeysDeleteCommand(App& app, commandline::Invocation& in) {
   return deleteResource(app, in.out, resourcePath("/v1/apikeys/", in.args[0]),
                         "\u2713 API key deleted successfully!");
 }
+
+}  // namespace
+
+const CommandRecord apikeysCmd =
+    groupRecord({.use = "apikeys", .shortText = "Manage API keys", .aliases = {"keys"}});
+const CommandRecord apikeysListCmd =
+    commandRecord({.use = "list", .shortText = "List all API keys"}, apikeysListCommand);
+const CommandRecord apikeysCreateCmd =
+    commandRecord({.use = "create", .shortText = "Create a new API key"}, kApikeysCreateFlags,
+                  apikeysCreateCommand);
+const CommandRecord apikeysDeleteCmd =
+    commandRecord({.use = "delete <tid>", .shortText = "Delete an API key", .exactArgs = 1},
+                  apikeysDeleteCommand);
 
 }  // namespace skelmar::commands

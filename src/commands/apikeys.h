@@ -1,12 +1,13 @@
 #pragma once
 
-#include "commandline/command.h"
-#include "commands/app.h"
+#include "commands/command_record.h"
 
+// The apikeys group (alias keys): list, create, delete.
 namespace skelmar::commands {
 
-int apikeysListCommand(App& app, commandline::Invocation& in);
-int apikeysCreateCommand(App& app, commandline::Invocation& in);
-int apikeysDeleteCommand(App& app, commandline::Invocation& in);
+extern const CommandRecord apikeysCmd;
+extern const CommandRecord apikeysListCmd;
+extern const CommandRecord apikeysCreateCmd;
+extern const CommandRecord apikeysDeleteCmd;
 
 }  // namespace skelmar::commands

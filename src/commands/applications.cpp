@@ -3,6 +3,7 @@
 #include "commands/resource_views.h"
 
 namespace skelmar::commands {
+namespace {
 
 int appsListCommand(App& app, commandline::Invocation& in) {
   static constexpr Column kColumns[] = {
@@ -26,13 +27,23 @@ int appsGetCommand(App& app, commandline::Invocation& in) {
              : 1;
 }
 
-int appsCreateCommand(App& app, commandline::Invocation& in) {
+struct AppsCreateOptions {
+  std::string name;
+  std::string color;
+};
+
+constexpr auto kAppsCreateFlags = bindFlags<AppsCreateOptions>({
+    bindFlag(&AppsCreateOptions::name, {"name", 'n', "Application name (required)"}, "",
+             Presence::Required),
+    bindFlag(&AppsCreateOptions::color, {"color", 'c', "Application color (hex)"}, "#3B82F6"),
+});
+
+int appsCreateCommand(App& app, const AppsCreateOptions& options, commandline::Invocation& in) {
   static constexpr Field kFields[] = {
       {"  TID:   ", "tid"}, {"  Name:  ", "name"}, {"  Color: ", "color"}};
-  const json::TextObject body{{"name", in.command.getString("name")},
-                              {"color", in.command.getString("color")}};
-  return createResource(app, in.out, "/v1/applications", body,
-                        "\u2713 Application created successfully!", kFields)
+  const json::TextObject body{{"name", options.name}, {"color", options.color}};
+  return sendAndShow(app, in.out, "POST", "/v1/applications", body,
+                     "\u2713 Application created successfully!", kFields)
              ? 0
              : 1;
 }
@@ -41,5 +52,21 @@ int appsDeleteCommand(App& app, commandline::Invocation& in) {
   return deleteResource(app, in.out, resourcePath("/v1/applications/", in.args[0]),
                         "\u2713 Application deleted successfully!");
 }
+
+}  // namespace
+
+const CommandRecord appsCmd =
+    groupRecord({.use = "applications", .shortText = "Manage applications", .aliases = {"apps"}});
+const CommandRecord appsListCmd =
+    commandRecord({.use = "list", .shortText = "List all applications"}, appsListCommand);
+const CommandRecord appsGetCmd =
+    commandRecord({.use = "get <tid>", .shortText = "Get a specific application", .exactArgs = 1},
+                  appsGetCommand);
+const CommandRecord appsCreateCmd =
+    commandRecord({.use = "create", .shortText = "Create a new application"}, kAppsCreateFlags,
+                  appsCreateCommand);
+const CommandRecord appsDeleteCmd =
+    commandRecord({.use = "delete <tid>", .shortText = "Delete an application", .exactArgs = 1},
+                  appsDeleteCommand);
 
 }  // namespace skelmar::commands

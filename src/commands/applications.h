@@ -1,13 +1,14 @@
 #pragma once
 
-#include "commandline/command.h"
-#include "commands/app.h"
+#include "commands/command_record.h"
 
+// The applications group (alias apps): list, get, create, delete.
 namespace skelmar::commands {
 
-int appsListCommand(App& app, commandline::Invocation& in);
-int appsGetCommand(App& app, commandline::Invocation& in);
-int appsCreateCommand(App& app, commandline::Invocation& in);
-int appsDeleteCommand(App& app, commandline::Invocation& in);
+extern const CommandRecord appsCmd;
+extern const CommandRecord appsListCmd;
+extern const CommandRecord appsGetCmd;
+extern const CommandRecord appsCreateCmd;
+extern const CommandRecord appsDeleteCmd;
 
 }  // namespace skelmar::commands

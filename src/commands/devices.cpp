@@ -3,6 +3,7 @@
 #include "commands/resource_views.h"
 
 namespace skelmar::commands {
+namespace {
 
 int devicesListCommand(App& app, commandline::Invocation& in) {
   static constexpr Column kColumns[] = {
@@ -32,5 +33,15 @@ int devicesDeleteCommand(App& app, commandline::Invocation& in) {
   return deleteResource(app, in.out, resourcePath("/v1/devices/", in.args[0]),
                         "\u2713 Device deleted successfully!");
 }
+
+}  // namespace
+
+const CommandRecord devicesCmd = groupRecord({.use = "devices", .shortText = "Manage devices"});
+const CommandRecord devicesListCmd =
+    commandRecord({.use = "list", .shortText = "List all devices"}, devicesListCommand);
+const CommandRecord devicesGetCmd = commandRecord(
+    {.use = "get <tid>", .shortText = "Get a specific device", .exactArgs = 1}, devicesGetCommand);
+const CommandRecord devicesDeleteCmd = commandRecord(
+    {.use = "delete <tid>", .shortText = "Delete a device", .exactArgs = 1}, devicesDeleteCommand);
 
 }  // namespace skelmar::commands

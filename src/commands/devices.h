@@ -1,12 +1,13 @@
 #pragma once
 
-#include "commandline/command.h"
-#include "commands/app.h"
+#include "commands/command_record.h"
 
+// The devices group: list, get, delete.
 namespace skelmar::commands {
 
-int devicesListCommand(App& app, commandline::Invocation& in);
-int devicesGetCommand(App& app, commandline::Invocation& in);
-int devicesDeleteCommand(App& app, commandline::Invocation& in);
+extern const CommandRecord devicesCmd;
+extern const CommandRecord devicesListCmd;
+extern const CommandRecord devicesGetCmd;
+extern const CommandRecord devicesDeleteCmd;
 
 }  // namespace skelmar::commands

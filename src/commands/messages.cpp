@@ -5,15 +5,29 @@
 #include "render/value_text.h"
 
 namespace skelmar::commands {
+namespace {
 
-std::string messagesListPath(std::int64_t limit, std::string_view sort, std::string_view device) {
-  std::string path =
-      "/v1/messages?limit=" + std::to_string(limit) + "&sort=" + api::escapeQueryValue(sort);
-  if (!device.empty()) path += "&tid=" + api::escapeQueryValue(device);
+struct MessagesListOptions {
+  std::int64_t limit;
+  std::string sort;
+  std::string device;
+};
+
+constexpr auto kMessagesListFlags = bindFlags<MessagesListOptions>({
+    bindFlag(&MessagesListOptions::limit, {"limit", 0, "Number of messages to show"}, 10),
+    bindFlag(&MessagesListOptions::sort, {"sort", 0, "Sort order (asc or desc)"}, "desc"),
+    bindFlag(&MessagesListOptions::device, {"device", 0, "Filter by device TID"}),
+});
+
+// The list request's path: limit and sort always, the device filter last when given.
+std::string messagesListPath(const MessagesListOptions& options) {
+  std::string path = "/v1/messages?limit=" + std::to_string(options.limit) +
+                     "&sort=" + api::escapeQueryValue(options.sort);
+  if (!options.device.empty()) path += "&tid=" + api::escapeQueryValue(options.device);
   return path;
 }
 
-int messagesListCommand(App& app, commandline::Invocation& in) {
+int messagesListCommand(App& app, const MessagesListOptions& options, commandline::Invocation& in) {
   static constexpr Column kColumns[] = {
       {"TID", "tid"},
       {"TITLE", "title", false, 30},
@@ -21,11 +35,7 @@ int messagesListCommand(App& app, commandline::Invocation& in) {
       {"READ", "is_read", true},
       {"CREATED", "created_at"},
   };
-  const commandline::Command& cmd = in.command;
-  return listResources(
-      app, in.out,
-      messagesListPath(cmd.getInt("limit"), cmd.getString("sort"), cmd.getString("device")),
-      "No messages found.", kColumns);
+  return listResources(app, in.out, messagesListPath(options), "No messages found.", kColumns);
 }
 
 int messagesGetCommand(App& app, commandline::Invocation& in) {
@@ -55,5 +65,17 @@ int messagesDeleteCommand(App& app, commandline::Invocation& in) {
   return deleteResource(app, in.out, resourcePath("/v1/messages/", in.args[0]),
                         "\u2713 Message deleted successfully!");
 }
+
+}  // namespace
+
+const CommandRecord messagesCmd = groupRecord({.use = "messages", .shortText = "Manage messages"});
+const CommandRecord messagesListCmd = commandRecord(
+    {.use = "list", .shortText = "List all messages"}, kMessagesListFlags, messagesListCommand);
+const CommandRecord messagesGetCmd =
+    commandRecord({.use = "get <tid>", .shortText = "Get a specific message", .exactArgs = 1},
+                  messagesGetCommand);
+const CommandRecord messagesDeleteCmd =
+    commandRecord({.use = "delete <tid>", .shortText = "Delete a message", .exactArgs = 1},
+                  messagesDeleteCommand);
 
 }  // namespace skelmar::commands

@@ -12,7 +12,7 @@ template <class Decoded>
 std::optional<Decoded> requestAndDecode(App& app, platform::Output& out, std::string_view method,
                                         std::string_view path, const json::TextObject* body,
                                         Decoder<Decoded> decode) {
-  Result<std::string> reply = app.client.doRequest(method, path, body);
+  Result<std::string> reply = app.request(method, path, body);
   if (!reply) {
     fail(out, "Error: " + reply.error().message());
     return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<std::size_t> requestList(App& app, platform::Output& out, std::str
     }
     std::optional<json::ListStream> list;
   } feed(entries);
-  if (Status s = app.client.doRequest("GET", path, feed); !s) {
+  if (Status s = app.request("GET", path, feed); !s) {
     fail(out, "Error: " + s.error().message());
     return std::nullopt;
   }

@@ -27,6 +27,10 @@ void writeView(platform::Output& out, std::string text, json::Value object,
 
 }  // namespace
 
+void writeFields(platform::Output& out, json::Value object, std::span<const Field> fields) {
+  writeView(out, std::string(), object, fields);
+}
+
 std::string resourcePath(std::string_view prefix, std::string_view tid) {
   return std::string(prefix) + api::escapePathSegment(tid);
 }
@@ -60,11 +64,11 @@ std::optional<json::Document> showResource(App& app, platform::Output& out, std:
   return reply;
 }
 
-std::optional<json::Document> createResource(App& app, platform::Output& out, std::string_view path,
-                                             const json::TextObject& body,
-                                             std::string_view confirmation,
-                                             std::span<const Field> fields) {
-  std::optional<json::Document> reply = requestObject(app, out, "POST", path, &body);
+std::optional<json::Document> sendAndShow(App& app, platform::Output& out, std::string_view method,
+                                          std::string_view path, const json::TextObject& body,
+                                          std::string_view confirmation,
+                                          std::span<const Field> fields) {
+  std::optional<json::Document> reply = requestObject(app, out, method, path, &body);
   if (!reply) return reply;
   writeView(out, std::string(confirmation) + "\n", reply->root(), fields);
   return reply;
@@ -72,7 +76,7 @@ std::optional<json::Document> createResource(App& app, platform::Output& out, st
 
 int deleteResource(App& app, platform::Output& out, std::string_view path,
                    std::string_view confirmation) {
-  if (Result<std::string> reply = app.client.doRequest("DELETE", path); !reply)
+  if (Result<std::string> reply = app.request("DELETE", path); !reply)
     return fail(out, "Error: " + reply.error().message());
   out.write(confirmation);
   out.write("\n");

@@ -47,12 +47,15 @@ std::optional<json::Document> showResource(App& app, platform::Output& out, std:
                                            std::string_view title, std::span<const Field> fields,
                                            const MoreLines& more = {});
 
-// POST `body` to `path`, one object: the confirmation line and the fields. Gives the reply as
-// showResource does.
-std::optional<json::Document> createResource(App& app, platform::Output& out, std::string_view path,
-                                             const json::TextObject& body,
-                                             std::string_view confirmation,
-                                             std::span<const Field> fields);
+// Sends `body` to `path` with `method` (POST creates, PATCH or PUT would change), one object
+// back: the confirmation line and the fields. Gives the reply as showResource does.
+std::optional<json::Document> sendAndShow(App& app, platform::Output& out, std::string_view method,
+                                          std::string_view path, const json::TextObject& body,
+                                          std::string_view confirmation,
+                                          std::span<const Field> fields);
+
+// The fields of an object, one line each.
+void writeFields(platform::Output& out, json::Value object, std::span<const Field> fields);
 
 // DELETE `path`; the reply is not read. The confirmation line on success.
 int deleteResource(App& app, platform::Output& out, std::string_view path,

@@ -4,20 +4,45 @@
 #include "commands/resource_views.h"
 
 namespace skelmar::commands {
+namespace {
 
-int messagesSendCommand(App& app, commandline::Invocation& in) {
-  const commandline::Command& cmd = in.command;
-  json::TextObject body{{"title", cmd.getString("title")}, {"message", cmd.getString("message")}};
-  if (body["title"].empty() || body["message"].empty())
+struct SendOptions {
+  std::string title;
+  std::string message;
+  std::string application;
+  std::string device;
+};
+
+constexpr auto kSendFlags = bindFlags<SendOptions>({
+    bindFlag(&SendOptions::title, {"title", 't', "Message title (required)"}, "",
+             Presence::Required),
+    bindFlag(&SendOptions::message, {"message", 'm', "Message content (required)"}, "",
+             Presence::Required),
+    bindFlag(&SendOptions::application, {"application", 'a', "Application TID"}),
+    bindFlag(&SendOptions::device, {"device", 'd', "Device TID (use 'all' for all devices)"}),
+});
+
+int messagesSendCommand(App& app, const SendOptions& options, commandline::Invocation& in) {
+  if (options.title.empty() || options.message.empty())
     return fail(in.out, "Error: --title and --message are required");
-  setIfGiven(body, "application_id", cmd.getString("application"));
-  setIfGiven(body, "device_id", cmd.getString("device"));
+  json::TextObject body{{"title", options.title}, {"message", options.message}};
+  setIfGiven(body, "application_id", options.application);
+  setIfGiven(body, "device_id", options.device);
 
   static constexpr Field kFields[] = {{"  TID: ", "tid"}};
-  return createResource(app, in.out, "/v1/messages", body, "\u2713 Message sent successfully!",
-                        kFields)
+  return sendAndShow(app, in.out, "POST", "/v1/messages", body, "\u2713 Message sent successfully!",
+                     kFields)
              ? 0
              : 1;
 }
+
+}  // namespace
+
+const CommandRecord messagesSendCmd =
+    commandRecord({.use = "send", .shortText = "Send a new message/notification"}, kSendFlags,
+                  messagesSendCommand);
+const CommandRecord sendCmd = commandRecord(
+    {.use = "send", .shortText = "Quick send a notification (shortcut for 'messages send')"},
+    kSendFlags, messagesSendCommand);
 
 }  // namespace skelmar::commands

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "commandline/command.h"
-#include "commands/app.h"
+#include "commands/command_record.h"
 
+// Sending a notification: `messages send` and the root's `send` shortcut, the same flags and
+// handler under two records.
 namespace skelmar::commands {
 
-// Sends a notification: `messages send` and the root's `send` shortcut.
-int messagesSendCommand(App& app, commandline::Invocation& in);
+extern const CommandRecord messagesSendCmd;
+extern const CommandRecord sendCmd;
 
 }  // namespace skelmar::commands

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "commandline/command.h"
-#include "commands/app.h"
+#include "commands/command_record.h"
 
+// The webhooks group: list, get, create, delete.
 namespace skelmar::commands {
 
-int webhooksListCommand(App& app, commandline::Invocation& in);
-int webhooksGetCommand(App& app, commandline::Invocation& in);
-int webhooksCreateCommand(App& app, commandline::Invocation& in);
-int webhooksDeleteCommand(App& app, commandline::Invocation& in);
+extern const CommandRecord webhooksCmd;
+extern const CommandRecord webhooksListCmd;
+extern const CommandRecord webhooksGetCmd;
+extern const CommandRecord webhooksCreateCmd;
+extern const CommandRecord webhooksDeleteCmd;
 
 }  // namespace skelmar::commands

@@ -4,6 +4,7 @@
 #include "platform/output.h"
 #include "platform/system_error_windows.h"
 #include "platform/wide_text_windows.h"
+#include "support/utf8.h"
 
 namespace skelmar::platform {
 namespace {
@@ -74,7 +75,7 @@ void FileOutput::flush() {
   }
   const HANDLE handle = handleOf(fd_);
   if (terminal_) {
-    const std::size_t complete = completeUtf8Length(buffer_);
+    const std::size_t complete = buffer_.size() - utf8::cutOffTailLength(buffer_);
     if (!writeConsole(handle, widen(std::string_view(buffer_).substr(0, complete))))
       fail(systemMessage(::GetLastError()), false);
     buffer_.erase(0, complete);

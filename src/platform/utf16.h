@@ -16,8 +16,4 @@ std::u16string utf8ToUtf16(std::string_view text);
 // The UTF-8 form of `text`; every unpaired surrogate becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);
 
-// The length of `text` without an incomplete UTF-8 sequence at its end that further bytes could
-// still complete, so that text written in pieces converts as if written at once.
-std::size_t completeUtf8Length(std::string_view text);
-
 }  // namespace skelmar::platform

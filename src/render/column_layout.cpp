@@ -12,21 +12,14 @@ namespace {
 
 constexpr std::size_t kPadding = 2;
 constexpr std::size_t kLongRun = 1 << 16;
-constexpr char kEscape = '\xFF';
 
-// The bytes that end a cell or begin an escaped run.
-constexpr std::array<bool, 256> kSpecial = [] {
-  std::array<bool, 256> special{};
-  for (char c : {'\t', '\v', '\n', '\f', kEscape})
-    special[static_cast<unsigned char>(c)] = true;
-  return special;
+// The bytes that end a cell.
+constexpr std::array<bool, 256> kSeparator = [] {
+  std::array<bool, 256> separator{};
+  for (char c : {'\t', '\v', '\n', '\f'})
+    separator[static_cast<unsigned char>(c)] = true;
+  return separator;
 }();
-
-// Both bytes of each escaped run are written but do not count.
-std::size_t width(std::string_view cell, std::size_t escapes) {
-  const std::size_t counted = utf8::countCodePoints(cell);
-  return counted > 2 * escapes ? counted - 2 * escapes : 0;
-}
 
 }  // namespace
 
@@ -37,26 +30,18 @@ template <class OnCell>
 void ColumnLayout::cut(std::string_view piece, char ending, OnCell onCell) {
   std::size_t begin = 0;
   std::size_t i = 0;
-  std::size_t escapes = 0;  // escaped runs begun in the cell
   while (i < piece.size()) {
-    while (i < piece.size() && !kSpecial[static_cast<unsigned char>(piece[i])])
+    while (i < piece.size() && !kSeparator[static_cast<unsigned char>(piece[i])])
       ++i;
     if (i == piece.size()) break;
     const char c = piece[i];
-    if (c == kEscape) {
-      ++escapes;
-      const std::size_t close = piece.find(kEscape, i + 1);
-      i = close == std::string_view::npos ? piece.size() : close + 1;
-      continue;
-    }
     const std::string_view text = piece.substr(begin, i - begin);
-    onCell(text, width(text, escapes), c);
+    onCell(text, utf8::countCodePoints(text), c);
     begin = ++i;
-    escapes = 0;
   }
   const std::string_view rest = piece.substr(begin);
   if (ending != '\0') {
-    onCell(rest, width(rest, escapes), ending);
+    onCell(rest, utf8::countCodePoints(rest), ending);
   } else if (!rest.empty()) {
     onCell(rest, 0, '\0');
   }

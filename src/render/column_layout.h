@@ -22,8 +22,7 @@ namespace skelmar::render {
 // consecutive lines that all have a cell j followed by a tab (so a line with fewer cells ends the
 // blocks of the columns it lacks, and a line with none ends them all); a '\f' ends every block as
 // well. Widths count UTF-8 code points, each byte of an invalid sequence as one; display width is
-// not considered. Text between two 0xFF bytes (which valid UTF-8 never holds) is escaped: tabs
-// and line breaks in it are plain characters, and the two 0xFF bytes are written but not counted.
+// not considered.
 //
 // Padding is bounded by what the text holds, so that one huge cell cannot make every other line
 // of its column as long as itself. Each line lends each of its columns an equal share of its

@@ -43,6 +43,49 @@ inline Decoded decode(std::string_view s) {
   return {kReplacement, 1};
 }
 
+// How many bytes the sequence that `lead` begins has: 2 to 4, or 0 for a byte that begins no
+// sequence of several bytes (ASCII, a continuation byte, 0xC0, 0xC1, 0xF5 and above).
+inline std::size_t sequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether `second` may follow `lead` in a valid sequence: a continuation byte, narrowed for the
+// leads whose range would otherwise admit overlong forms, surrogates or values above U+10FFFF.
+inline bool mayFollowLead(unsigned char lead, unsigned char second) {
+  switch (lead) {
+    case 0xE0:
+      return second >= 0xA0 && second <= 0xBF;
+    case 0xED:
+      return second >= 0x80 && second <= 0x9F;
+    case 0xF0:
+      return second >= 0x90 && second <= 0xBF;
+    case 0xF4:
+      return second >= 0x80 && second <= 0x8F;
+    default:
+      return (second & 0xC0) == 0x80;
+  }
+}
+
+// How many bytes at the end of `s` are a valid sequence that `s` cuts off, one that more bytes
+// could still complete: a lead byte and the continuation bytes after it, fewer than the lead
+// needs. 0 when `s` ends with a whole character, or with bytes that no later byte can make valid.
+// Everything before the cut-off tail decodes the same whatever follows it.
+inline std::size_t cutOffTailLength(std::string_view s) {
+  // A cut-off sequence is its lead byte and at most two continuation bytes.
+  for (std::size_t back = 1; back <= 3 && back <= s.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(s[s.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;
+    if (sequenceLength(byte) <= back) return 0;  // complete, or not a lead byte at all
+    if (back >= 2 && !mayFollowLead(byte, static_cast<unsigned char>(s[s.size() - back + 1])))
+      return 0;
+    return back;
+  }
+  return 0;
+}
+
 // How many characters `s` holds, each byte that does not begin a valid sequence counting as one
 // (as decode() reads it).
 inline std::size_t countCodePoints(std::string_view s) {

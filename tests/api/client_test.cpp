@@ -26,8 +26,8 @@ class ClientTest : public ::testing::Test {
   // A client for `baseUrl` with the given key, short limits and the test's environment.
   Result<std::string> request(std::string_view method, std::string_view path,
                               const json::TextObject* body = nullptr) {
-    Client client = NewClient(config, env, limits);
-    return client.doRequest(method, path, body);
+    Client client = NewClient(env, limits);
+    return client.doRequest(config, method, path, body);
   }
   std::string error(std::string_view method, std::string_view path) {
     Result<std::string> r = request(method, path);
@@ -233,9 +233,9 @@ TEST_F(ClientTest, PasswordsNeverShowInErrors) {
 TEST_F(ClientTest, TheClientReadsTheConfigAtEachCall) {
   useServer();
   server->setDefault(Reply{200, {}, "{}"});
-  Client client = NewClient(config, env, limits);
+  Client client = NewClient(env, limits);
   config.APIKey = "changed";
-  ASSERT_TRUE(client.doRequest("GET", "/v1/auth/profile").ok());
+  ASSERT_TRUE(client.doRequest(config, "GET", "/v1/auth/profile").ok());
   EXPECT_EQ(server->requests().at(0).header("Token"), "changed");
 }
 
@@ -498,9 +498,9 @@ TEST_F(ClientTest, ABodyTakenAsItArrivesIsTheBodyReadWhole) {
   for (const auto& c : cases) {
     server->on("/v1/x", c.reply);
     const Result<std::string> whole = request("GET", "/v1/x");
-    Client client = NewClient(config, env, limits);
+    Client client = NewClient(env, limits);
     Collect sink;
-    const Status streamed = client.doRequest("GET", "/v1/x", sink);
+    const Status streamed = client.doRequest(config, "GET", "/v1/x", sink);
     ASSERT_EQ(streamed.ok(), whole.ok()) << c.name;
     if (whole.ok()) {
       EXPECT_EQ(sink.text, *whole) << c.name;
@@ -556,7 +556,7 @@ class ClientTlsTest : public ::testing::Test {
   platform::MapEnvironment env;
 
   Result<std::string> get() {
-    return NewClient(config, env, {5000ms, 5000ms, 5000ms}).doRequest("GET", "/v1/x");
+    return NewClient(env, {5000ms, 5000ms, 5000ms}).doRequest(config, "GET", "/v1/x");
   }
 };
 
@@ -592,8 +592,8 @@ TEST(ClientTlsHandshake, IsBoundedByItsOwnLimit) {
   testlib::SilentServer silent;
   config::Config config{"k", "https://127.0.0.1:" + std::to_string(silent.port())};
   platform::MapEnvironment env;
-  Client client = NewClient(config, env, {20000ms, 20000ms, 300ms});
-  Result<std::string> r = client.doRequest("GET", "/v1/x");
+  Client client = NewClient(env, {20000ms, 20000ms, 300ms});
+  Result<std::string> r = client.doRequest(config, "GET", "/v1/x");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().message(), "request failed: Get \"" + config.BaseURL +
                                      "/v1/x\": TLS handshake did not finish within 300 "

@@ -2,6 +2,7 @@
 // command with its four shells.
 #include <gtest/gtest.h>
 
+#include "commandline/automatic_commands.h"
 #include "commandline/completion_request.h"
 #include "commandline/completion_template.h"
 #include "testlib/recorded_tree.h"
@@ -281,6 +282,7 @@ TEST(CommandlineCompletionScripts, FollowTheRootsName) {
   auto child = std::make_unique<Command>("run");
   child->handler = recorder.handler();
   root.addCommand(std::move(child));
+  attachAutomaticCommands(root);
   CommandLineResult r = runCommandLine(root, {"completion", "bash"});
   EXPECT_NE(r.out.find("complete -F _my_tool_completion my-tool\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("skelmar"), std::string::npos);

@@ -68,13 +68,14 @@ TEST_F(CommandlineErrors, ProcessingErrorsPrintTheUsageBlockAndAnEmptyLine) {
 }
 
 TEST_F(CommandlineErrors, ArgumentCountComesBeforeRequiredFlags) {
-  auto runStrict = [this](std::vector<std::string> args) {
-    root = buildRecordedTree(recorder);
+  root = buildRecordedTree(recorder, [this](Command& program) {
     auto strict = std::make_unique<Command>("strict <x>");
     strict->handler = recorder.handler();
     strict->exactArgs = 1;
     strict->addStringFlag("need", 0, "", "").markRequired("need");
-    root->addCommand(std::move(strict));
+    program.addCommand(std::move(strict));
+  });
+  auto runStrict = [this](std::vector<std::string> args) {
     return runCommandLine(*root, std::move(args));
   };
   CommandLineResult r = runStrict({"strict"});

@@ -1,6 +1,7 @@
 // Flag syntax on a small runnable root without children: every word form, and every parse error.
 #include <gtest/gtest.h>
 
+#include "commandline/automatic_commands.h"
 #include "testlib/recorded_tree.h"
 
 namespace skelmar::commandline {
@@ -24,14 +25,17 @@ constexpr const char* kToolUsage =
 
 class CommandlineFlagSyntax : public ::testing::Test {
  protected:
-  // Runs a fresh tool: a tree serves one run.
-  CommandLineResult runTool(const std::vector<std::string>& args) {
-    Command tool("tool");
+  CommandlineFlagSyntax() {
     tool.handler = recorder.handler();
     tool.addStringFlag("name", 'n', "anon", "Name")
         .addIntFlag("count", 'c', 3, "Count")
         .addSwitch("quiet", 'q', "Quiet")
         .addSwitch("verbose", 0, "Verbose");
+    attachAutomaticCommands(tool);
+  }
+
+  // Runs the tool, built once for all the runs of a test.
+  CommandLineResult runTool(const std::vector<std::string>& args) {
     return runCommandLine(tool, args);
   }
 
@@ -46,6 +50,7 @@ class CommandlineFlagSyntax : public ::testing::Test {
   }
 
   Recorder recorder;
+  Command tool{"tool"};
 };
 
 TEST_F(CommandlineFlagSyntax, WordForms) {

@@ -176,13 +176,15 @@ TEST_F(CommandlineHelpOutput, RunningTwiceGivesTheSameText) {
 // A `completion` of the program's own replaces the framework's; once it has a runnable child it
 // is listed like any group.
 TEST_F(CommandlineHelpOutput, CompletionWithAShellIsListed) {
-  auto completion = std::make_unique<Command>("completion");
-  completion->shortText = "Generate the autocompletion script for the specified shell";
-  auto bash = std::make_unique<Command>("bash");
-  bash->shortText = "Generate the autocompletion script for bash";
-  bash->handler = recorder.handler();
-  completion->addCommand(std::move(bash));
-  root->addCommand(std::move(completion));
+  root = buildRecordedTree(recorder, [this](Command& program) {
+    auto completion = std::make_unique<Command>("completion");
+    completion->shortText = "Generate the autocompletion script for the specified shell";
+    auto bash = std::make_unique<Command>("bash");
+    bash->shortText = "Generate the autocompletion script for bash";
+    bash->handler = recorder.handler();
+    completion->addCommand(std::move(bash));
+    program.addCommand(std::move(completion));
+  });
 
   CommandLineResult r = runCommandLine(*root, {});
   EXPECT_NE(r.out.find("  auth         Authenticate with your API key\n"

@@ -1,6 +1,7 @@
 // Selection and the processing order of a selected command, on the program's own tree.
 #include <gtest/gtest.h>
 
+#include "commandline/automatic_commands.h"
 #include "commandline/selection.h"
 #include "testlib/recorded_tree.h"
 
@@ -151,7 +152,11 @@ TEST_F(CommandlineProcessing, FlagValuesReachTheHandler) {
   EXPECT_EQ(call.flags["sort"], "asc");
   EXPECT_EQ(call.flags["device"], "d1");
   EXPECT_EQ(call.flags["limit"], "-1");
-  EXPECT_EQ(root->children()[3]->children()[0]->getInt("limit"), -1);
+  // The tree keeps nothing of a run: the next one starts from the defaults again.
+  call = handled({"messages", "list"});
+  EXPECT_EQ(call.flags["limit"], "10");
+  EXPECT_EQ(call.flags["sort"], "desc");
+  EXPECT_TRUE(call.changed.empty());
 }
 
 TEST_F(CommandlineProcessing, HandlerStatusBecomesTheExitStatus) {
@@ -165,14 +170,15 @@ TEST_F(CommandlineProcessing, HandlerStatusBecomesTheExitStatus) {
 }
 
 TEST_F(CommandlineProcessing, AutomaticCommandsComeLast) {
-  (void)runRecordedTree(root, recorder, {"--help"});
   Words names;
   for (const auto& child : root->children())
     names.emplace_back(child->name());
-  EXPECT_EQ(names, (Words{"auth", "logout", "profile", "messages", "applications", "devices",
-                          "webhooks", "apikeys", "config", "send", "help", "completion"}));
-  EXPECT_EQ(root->flags().size(), 2u);  // the help and version switches of this run
-  // At selection time the root has no help switch yet: "-h" takes the next word as its value.
+  // The completion request command is hidden, and only a run's first command word selects it.
+  EXPECT_EQ(names,
+            (Words{"auth", "logout", "profile", "messages", "applications", "devices", "webhooks",
+                   "apikeys", "config", "send", "help", "completion", "__complete"}));
+  EXPECT_EQ(root->flags().size(), 2u);  // the help and version switches
+  // Selection reads only the program's own switches: "-h" takes the next word as its value.
   CommandLineResult r = runRecordedTree(root, recorder, {"-h", "logout"});
   EXPECT_TRUE(r.out.starts_with("Skelmar CLI is")) << r.out;
 }
@@ -182,6 +188,7 @@ TEST(CommandlineLoneRoot, TakesPositionalWords) {
   Recorder recorder;
   Command tool("tool");
   tool.handler = recorder.handler();
+  attachAutomaticCommands(tool);
   CommandLineResult r = runCommandLine(tool, {"a", "help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(tool.children().empty());

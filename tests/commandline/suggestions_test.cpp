@@ -10,7 +10,6 @@ namespace {
 
 using testlib::buildRecordedTree;
 using testlib::Recorder;
-using testlib::runCommandLine;
 using Words = std::vector<std::string>;
 
 TEST(CommandlineSuggestions, EditDistance) {
@@ -32,17 +31,11 @@ TEST(CommandlineSuggestions, EditDistance) {
 
 class CommandlineSuggestionList : public ::testing::Test {
  protected:
-  Words suggested(const std::string& word) {
-    if (!ran) {
-      (void)runCommandLine(*root, {"--help"});  // attaches help and completion as in a real run
-      ran = true;
-    }
-    return suggestionsFor(*root, word);
-  }
+  // The tree has `help` and `completion` as in a real run.
+  Words suggested(const std::string& word) { return suggestionsFor(*root, word); }
 
   Recorder recorder;
   std::unique_ptr<Command> root = buildRecordedTree(recorder);
-  bool ran = false;
 };
 
 TEST_F(CommandlineSuggestionList, ByDistanceOrPrefixInRegistrationOrder) {

@@ -16,7 +16,9 @@ namespace skelmar {
 using namespace skelmar::testlib;
 namespace {
 
+// The program's runnable commands, the framework's own (help, completion) left out.
 void collectRunnable(const commandline::Command& command, std::set<std::string>& paths) {
+  if (command.automatic) return;
   if (command.handler) paths.insert(command.path());
   for (const auto& child : command.children())
     collectRunnable(*child, paths);
@@ -100,12 +102,12 @@ TEST_F(EveryHandlerTest, RunsOnceWithEveryFlagAndSendsItsRequest) {
 using EveryHandlerDeathTest = EveryHandlerTest;
 
 TEST_F(EveryHandlerDeathTest, AFlagNameThatIsNoFlagStopsTheProgram) {
-  const commandline::Command& send = *root->findChild("send");
+  const commandline::FlagValues send(*root->findChild("send"));
   EXPECT_EQ(send.getString("application"), "");
   EXPECT_DEATH((void)send.getString("aplication"),
                "programming error: command \"skelmar send\" has no string flag \"--aplication\"");
   // A declared name read as another type is as wrong as a mistyped one.
-  const commandline::Command& list = *root->findChild("messages")->findChild("list");
+  const commandline::FlagValues list(*root->findChild("messages")->findChild("list"));
   EXPECT_DEATH((void)list.getString("limit"), "has no string flag \"--limit\"");
   EXPECT_DEATH((void)list.getInt("sort"), "has no int flag \"--sort\"");
   EXPECT_DEATH((void)list.getSwitch("device"), "has no switch flag \"--device\"");
@@ -116,7 +118,6 @@ TEST(CommandTreeDeathTest, AHandlerRunBeforeBindingStopsTheProgram) {
   platform::StringOutput out, err;
   // Help needs no handler bound.
   EXPECT_EQ(commandline::execute(*unbound, {"logout", "--help"}, out, err), 0);
-  unbound = commands::buildCommandTree();  // a tree serves one run
   EXPECT_DEATH((void)commandline::execute(*unbound, {"logout"}, out, err),
                "command \"logout\" ran before its handler was bound");
 }

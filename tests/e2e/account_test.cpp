@@ -123,44 +123,6 @@ TEST_F(CliTest, LogoutForgetsTheKeyAndCreatesTheFileWhenMissing) {
   EXPECT_EQ(server->connections(), 0u);
 }
 
-TEST_F(CliTest, ProfileShowsTheAccount) {
-  signIn();
-  struct Case {
-    std::string reply, shown;
-  } cases[] = {
-      {R"({"username":"ada","email":"ada@example.com","email_verified":true,"subscription_status":"pro"})",
-       "  Username:          ada\n  Email:             ada@example.com\n"
-       "  Email Verified:    true\n  Subscription:      pro\n"},
-      {R"({"username":"b","email":"b@x","email_verified":false})",
-       "  Username:          b\n  Email:             b@x\n"
-       "  Email Verified:    false\n  Subscription:      Free\n"},
-      {R"({"subscription_status":"","username":7,"email":null,"email_verified":"yes"})",
-       "  Username:          7\n  Email:             <nil>\n"
-       "  Email Verified:    yes\n  Subscription:      Free\n"},
-      {R"({"subscription_status":5})",
-       "  Username:          <nil>\n  Email:             <nil>\n"
-       "  Email Verified:    <nil>\n  Subscription:      Free\n"},
-      {"null",
-       "  Username:          <nil>\n  Email:             <nil>\n"
-       "  Email Verified:    <nil>\n  Subscription:      Free\n"},
-      // Numbers in their short form, objects and lists by value rendering.
-      {R"({"username":1000000,"email":0.00001,"email_verified":{"b":1,"a":"x y"},)"
-       R"("subscription_status":"a\tb"})",
-       "  Username:          1e+06\n  Email:             1e-05\n"
-       "  Email Verified:    map[a:x y b:1]\n  Subscription:      a\tb\n"},
-      {R"({"username":999999,"email":[1,null,"x"],"email_verified":1700000000})",
-       "  Username:          999999\n  Email:             [1 <nil> x]\n"
-       "  Email Verified:    1.7e+09\n  Subscription:      Free\n"},
-  };
-  for (const Case& c : cases) {
-    server->on("/v1/auth/profile", Reply{200, {}, c.reply});
-    RunResult r = run({"profile"});
-    EXPECT_EQ(r.status, 0) << c.reply;
-    EXPECT_EQ(r.out, "Profile Information:\n──────────────────────────────────────\n" + c.shown)
-        << c.reply;
-  }
-}
-
 TEST_F(CliTest, ProfileFailuresFollowTheOutcomeRules) {
   struct Case {
     std::string name, key;

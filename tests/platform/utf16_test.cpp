@@ -40,21 +40,5 @@ TEST(Utf16, InvalidInputBecomesReplacementCharacters) {
             "\xEF\xBF\xBD\xEF\xBF\xBD");  // a pair in the wrong order
 }
 
-TEST(Utf16, CompleteLengthKeepsOnlyASequenceThatCanStillComplete) {
-  const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // a é € 😀
-  // Cut after each byte: the length up to the last whole character.
-  const std::vector<std::size_t> complete = {0, 1, 1, 3, 3, 3, 6, 6, 6, 6, 10};
-  for (std::size_t cut = 0; cut <= text.size(); ++cut)
-    EXPECT_EQ(completeUtf8Length(text.substr(0, cut)), complete[cut]) << "cut at " << cut;
-
-  // Bytes that no continuation can make valid are not held back.
-  for (const std::string bad : {"x\x80", "x\xFF", "x\xC0", "x\xC1", "x\xF5", "x\xE0\x80",
-                                "x\xED\xA0", "x\xF0\x80", "x\xF4\x90", "x\xC3\xA9\xA9"})
-    EXPECT_EQ(completeUtf8Length(bad), bad.size()) << testing::PrintToString(bad);
-  // The narrowed second bytes that can still complete are.
-  for (const std::string good : {"x\xE0\xA0", "x\xED\x9F", "x\xF0\x90\x80", "x\xF4\x8F"})
-    EXPECT_EQ(completeUtf8Length(good), 1u) << testing::PrintToString(good);
-}
-
 }  // namespace
 }  // namespace skelmar::platform

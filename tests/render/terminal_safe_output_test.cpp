@@ -90,6 +90,16 @@ TEST(RenderTerminalSafeOutput, KeepsACutOffSequenceUntilTheNextWriteOrFlush) {
   EXPECT_EQ(terminal.flushes(), 1);
 }
 
+// Bytes that no later byte can make valid are shown at once, not held for a next write.
+TEST(RenderTerminalSafeOutput, WritesAnEndThatCannotCompleteAtOnce) {
+  for (const std::string end : {"\xE0\x80", "\xED\xA0", "\xF4\x90\x80", "\xC1", "\xFF"}) {
+    FakeOutput terminal(true);
+    TerminalSafeOutput safe(terminal);
+    safe.write("c" + end);
+    EXPECT_EQ(terminal.text(), makeControlsVisible("c" + end)) << testing::PrintToString(end);
+  }
+}
+
 TEST(RenderTerminalSafeOutput, WritesAKeptEndWhenDestroyed) {
   FakeOutput terminal(true);
   {

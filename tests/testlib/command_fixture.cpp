@@ -26,10 +26,9 @@ CommandTest::Run CommandTest::run(std::vector<std::string> args) {
   platform::StringOutput out;
   platform::StringOutput err;
   Run result;
-  // A tree serves one run, as in the program: each run gets a fresh one bound to the same App.
-  root = commands::buildCommandTree();
-  commands::bindHandlers(*root, app);
+  settings = commands::Settings(config);
   result.status = commandline::execute(*root, std::move(args), out, err);
+  config = settings.current();
   result.out = out.text();
   result.err = err.text();
   return result;

@@ -16,10 +16,11 @@
 
 namespace skelmar::testlib {
 
-// The program's command tree with its handlers bound to an App of this process: a configuration
-// signed in to kBaseUrl, a client over a FakeTransport and a fresh HOME. A test registers the
-// exchanges it expects, runs a command line and reads what the command printed; any unused or
-// unexpected exchange fails it.
+// The program's command tree, built once, with its handlers bound to an App of this process:
+// settings signed in to kBaseUrl, a client over a FakeTransport and a fresh HOME. A test registers
+// the exchanges it expects, runs a command line and reads what the command printed; any unused or
+// unexpected exchange fails it. `config` is what each run starts with, and after a run what it
+// ended with (the record a change saved).
 class CommandTest : public ::testing::Test {
  protected:
   static constexpr const char* kBaseUrl = "https://service.test";
@@ -48,8 +49,9 @@ class CommandTest : public ::testing::Test {
   FakeTransport* transport_ = nullptr;  // owned by the client
 
  protected:
-  api::Client client{config, makeTransport()};
-  commands::App app{config, client, env};
+  commands::Settings settings{config};
+  api::Client client{makeTransport()};
+  commands::App app{settings, client, env};
   std::unique_ptr<commandline::Command> root;
 };
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "commandline/automatic_commands.h"
 #include "commandline/execute.h"
 #include "commands/command_tree.h"
 #include "platform/output.h"
@@ -23,31 +24,35 @@ Handler Recorder::handler() {
   return [this](Invocation& invocation) {
     Call call{invocation.command.path(), invocation.args, {}, {}};
     for (const Flag& flag : invocation.command.flags()) {
+      const FlagValue& value = invocation.flags[flag];
       switch (flag.type) {
         case FlagType::String:
-          call.flags[flag.name] = invocation.command.getString(flag.name);
+          call.flags[flag.name] = value.text;
           break;
         case FlagType::Int:
-          call.flags[flag.name] = std::to_string(invocation.command.getInt(flag.name));
+          call.flags[flag.name] = std::to_string(value.number);
           break;
         case FlagType::Switch:
-          call.flags[flag.name] = invocation.command.getSwitch(flag.name) ? "true" : "false";
+          call.flags[flag.name] = value.on ? "true" : "false";
           break;
       }
-      if (flag.changed) call.changed.push_back(flag.name);
+      if (value.changed) call.changed.push_back(flag.name);
     }
     calls.push_back(std::move(call));
     return status;
   };
 }
 
-std::unique_ptr<Command> buildRecordedTree(Recorder& recorder) {
-  std::unique_ptr<Command> root = commands::buildCommandTree();
-  replaceHandlers(*root, recorder);
+std::unique_ptr<Command> buildRecordedTree(Recorder& recorder,
+                                           const std::function<void(Command&)>& extend) {
+  std::unique_ptr<Command> root = commands::buildProgramCommands();
+  if (extend) extend(*root);
+  replaceHandlers(*root, recorder);  // the program's handlers only, not the framework's
+  attachAutomaticCommands(*root);
   return root;
 }
 
-CommandLineResult runCommandLine(Command& root, std::vector<std::string> args) {
+CommandLineResult runCommandLine(const Command& root, std::vector<std::string> args) {
   platform::StringOutput out;
   platform::StringOutput err;
   CommandLineResult result;
@@ -59,7 +64,7 @@ CommandLineResult runCommandLine(Command& root, std::vector<std::string> args) {
 
 CommandLineResult runRecordedTree(std::unique_ptr<Command>& root, Recorder& recorder,
                                   std::vector<std::string> args) {
-  root = buildRecordedTree(recorder);
+  if (!root) root = buildRecordedTree(recorder);
   return runCommandLine(*root, std::move(args));
 }
 

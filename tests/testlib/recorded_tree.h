@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,8 +26,10 @@ struct Recorder {
 };
 
 // The program's own command tree, every handler replaced by `recorder`'s: the framework's tests
-// run on the tree the user meets, without a configuration or a client.
-std::unique_ptr<commandline::Command> buildRecordedTree(Recorder& recorder);
+// run on the tree the user meets, without a configuration or a client. `extend`, when given,
+// adds to the program's commands before the framework attaches its own.
+std::unique_ptr<commandline::Command> buildRecordedTree(
+    Recorder& recorder, const std::function<void(commandline::Command&)>& extend = {});
 
 // The result of one execute() call.
 struct CommandLineResult {
@@ -35,9 +38,9 @@ struct CommandLineResult {
   std::string err;
 };
 
-// Runs `root` once: a tree serves one run, as in the program.
-CommandLineResult runCommandLine(commandline::Command& root, std::vector<std::string> args);
-// Runs a fresh recorded tree, left in `root` for a look at it afterwards.
+// Runs `root` once; the tree is only read, so one serves any number of runs.
+CommandLineResult runCommandLine(const commandline::Command& root, std::vector<std::string> args);
+// Runs the recorded tree in `root`, built first when there is none.
 CommandLineResult runRecordedTree(std::unique_ptr<commandline::Command>& root, Recorder& recorder,
                                   std::vector<std::string> args);
 

@@ -1,4 +1,4 @@
-#include "render/column_aligner.h"
+#include "render/column_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -9,32 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "render/column_layout.h"
 #include "support/utf8.h"
 
 namespace skelmar::render {
 namespace {
 
 struct Case {
-  std::string in, out;  // out: everything written once the aligner has been flushed
+  std::string in, out;
 };
-
-std::string alignedWhole(const std::string& in) {
-  platform::StringOutput out;
-  ColumnAligner aligner(out);
-  aligner.write(in);
-  aligner.flush();
-  return out.text();
-}
-
-std::string alignedBytewise(const std::string& in) {
-  platform::StringOutput out;
-  ColumnAligner aligner(out);
-  for (char c : in)
-    aligner.write(std::string_view(&c, 1));
-  aligner.flush();
-  return out.text();
-}
 
 // The same text through the two passes alone, which never write early.
 std::string laidOut(const std::string& in) {
@@ -47,7 +29,7 @@ std::string laidOut(const std::string& in) {
 }
 
 // The same again, each cell given on its own with the separator that ends it (the way a table
-// gives its cells), for text without escaped runs.
+// gives its cells).
 std::string laidOutByCells(const std::string& in) {
   ColumnLayout layout;
   std::string out;
@@ -67,12 +49,12 @@ std::string laidOutByCells(const std::string& in) {
 }
 
 void expectAligned(const Case& c) {
-  EXPECT_EQ(alignedWhole(c.in), c.out) << c.in;
-  // How the text is cut into writes never matters.
-  EXPECT_EQ(alignedBytewise(c.in), c.out) << c.in;
+  EXPECT_EQ(laidOut(c.in), c.out) << c.in;
+  // Whether the text comes whole or a cell at a time never matters.
+  EXPECT_EQ(laidOutByCells(c.in), c.out) << c.in;
 }
 
-TEST(RenderColumnAligner, PadsEachColumnToItsWidestCellPlusTwo) {
+TEST(RenderColumnLayout, PadsEachColumnToItsWidestCellPlusTwo) {
   const Case cases[] = {
       {"a\tb\tc\naaa\tbb\tc\n", "a    b   c\naaa  bb  c\n"},
       // The last cell of a line is never padded, however long.
@@ -94,7 +76,7 @@ TEST(RenderColumnAligner, PadsEachColumnToItsWidestCellPlusTwo) {
     expectAligned(c);
 }
 
-TEST(RenderColumnAligner, ColumnBlocksEndAtALineWithFewerCells) {
+TEST(RenderColumnLayout, ColumnBlocksEndAtALineWithFewerCells) {
   const Case cases[] = {
       // Column 0 spans all three lines; column 1 is two blocks, split by the middle line.
       {"a\tb\tc\nxxxx\ty\nq\tlonger\tz\n", "a     b  c\nxxxx  y\nq     longer  z\n"},
@@ -109,20 +91,13 @@ TEST(RenderColumnAligner, ColumnBlocksEndAtALineWithFewerCells) {
     expectAligned(c);
 }
 
-TEST(RenderColumnAligner, FormFeedEndsTheLineAndWritesEverythingSoFar) {
+TEST(RenderColumnLayout, FormFeedEndsTheLineAndEveryColumnBlock) {
   // Without the form feed both lines would share column 0 (width 5).
   expectAligned({"a\tb\fccc\td\n", "a  b\nccc  d\n"});
   expectAligned({"a\tb\nccc\td\n", "a    b\nccc  d\n"});
-
-  platform::StringOutput out;
-  ColumnAligner aligner(out);
-  aligner.write("a\tb\fccc\td\n");
-  EXPECT_EQ(out.text(), "a  b\n");
-  aligner.flush();
-  EXPECT_EQ(out.text(), "a  b\nccc  d\n");
 }
 
-TEST(RenderColumnAligner, CountsCodePointsNotBytesOrDisplayColumns) {
+TEST(RenderColumnLayout, CountsCodePointsNotBytesOrDisplayColumns) {
   const Case cases[] = {
       {"\xE2\x9C\x93\tx\nab\ty\n", "\xE2\x9C\x93   x\nab  y\n"},  // "✓" is one
       {"\xE6\x97\xA5\xE6\x9C\xAC\tx\nabc\ty\n",                   // "日本" is two
@@ -134,47 +109,11 @@ TEST(RenderColumnAligner, CountsCodePointsNotBytesOrDisplayColumns) {
       {"\x80\x80\x80\tx\nab\ty\n", "\x80\x80\x80  x\nab   y\n"},
       {"\xED\xA0\x80\tx\nab\ty\n", "\xED\xA0\x80  x\nab   y\n"},
       {"\xC0\xAF\tx\nabc\ty\n", "\xC0\xAF   x\nabc  y\n"},
+      // 0xFF is one more byte that begins no sequence: tabs and line ends after it still count.
+      {"a\xFF\tb\xFF\tc\nxxxxxx\td\n", "a\xFF      b\xFF  c\nxxxxxx  d\n"},
   };
   for (const Case& c : cases)
     expectAligned(c);
-}
-
-TEST(RenderColumnAligner, TextBetweenTwoFFBytesIsOneRunOfPlainCharacters) {
-  const Case cases[] = {
-      // The tab inside does not end the cell; the run is 3 wide (a, tab, b) and both FF bytes
-      // are written.
-      {"a\xFF\tb\xFF\tc\nxxxxxx\td\n", "a\xFF\tb\xFF     c\nxxxxxx  d\n"},
-      {"\xFF"
-       "a\nb\xFF\tc\nxxxx\td\n",
-       "\xFF"
-       "a\nb\xFF   c\nxxxx  d\n"},
-      // A run still open at the flush takes the rest of the text into the last cell.
-      {"a\tb\xFF\tc\nd", "a  b\xFF\tc\nd"},
-  };
-  for (const Case& c : cases)
-    expectAligned(c);
-}
-
-TEST(RenderColumnAligner, HoldsEverythingUntilFlushUnlessALineHasNoTab) {
-  platform::StringOutput out;
-  ColumnAligner aligner(out);
-  aligner.write("aaaa\tb\nc\td\n");
-  aligner.write("tail without line break");
-  EXPECT_EQ(out.text(), "");
-  aligner.write("\n");  // the line without a tab ends: everything up to it is written
-  EXPECT_EQ(out.text(), "aaaa  b\nc     d\ntail without line break\n");
-  aligner.write("e\tf\n");
-  EXPECT_EQ(out.text(), "aaaa  b\nc     d\ntail without line break\n");
-  aligner.flush();
-  EXPECT_EQ(out.text(), "aaaa  b\nc     d\ntail without line break\ne  f\n");
-
-  // After a flush the aligner starts afresh.
-  out.clear();
-  aligner.write("x\ty\n");
-  aligner.flush();
-  EXPECT_EQ(out.text(), "x  y\n");
-  aligner.flush();
-  EXPECT_EQ(out.text(), "x  y\n");
 }
 
 // The widest cell of a column block that may set its width: all of them when padding to the widest
@@ -216,16 +155,12 @@ std::string referenceAlignment(const std::string& in, bool bounded = true) {
     std::uint64_t bytes = 0;  // separators included
   };
   std::vector<Line> lines(1);
-  bool escaped = false;
   for (char c : in) {
     Line& line = lines.back();
     ++line.bytes;
-    if (c == '\xFF') {
-      escaped = !escaped;
-      line.cells.back() += c;
-    } else if (!escaped && (c == '\t' || c == '\v')) {
+    if (c == '\t' || c == '\v') {
       line.cells.emplace_back();
-    } else if (!escaped && (c == '\n' || c == '\f')) {
+    } else if (c == '\n' || c == '\f') {
       line.ended = true;
       line.formFeed = c == '\f';
       lines.emplace_back();
@@ -237,14 +172,11 @@ std::string referenceAlignment(const std::string& in, bool bounded = true) {
   if (lines.back().cells.size() > 1 && lines.back().cells.back().empty())
     lines.back().cells.pop_back();
   auto width = [](const std::string& cell) {
-    std::size_t points = 0, runs = 0;
+    std::size_t points = 0;
     for (std::size_t i = 0; i < cell.size();
          i += utf8::decode(std::string_view(cell).substr(i)).size)
       ++points;
-    for (char c : cell)
-      runs += c == '\xFF';
-    runs = (runs + 1) / 2;
-    return points > 2 * runs ? points - 2 * runs : 0;
+    return points;
   };
   std::string out;
   std::size_t groupBegin = 0;
@@ -294,7 +226,7 @@ std::string referenceAlignment(const std::string& in, bool bounded = true) {
   return out;
 }
 
-TEST(RenderColumnAligner, AgreesWithTheRulesOnRandomText) {
+TEST(RenderColumnLayout, AgreesWithTheRulesOnRandomText) {
   const std::string pieces[] = {"a",  "bb", "\xC3\xA9", "\xE2\x9C\x93", "\xE2", " ",  "\t",
                                 "\t", "\t", "\v",       "\n",           "\n",   "\f", "\xFF"};
   std::mt19937 random(7);
@@ -304,15 +236,10 @@ TEST(RenderColumnAligner, AgreesWithTheRulesOnRandomText) {
     for (int i = 0; i < length; ++i)
       in += pieces[random() % std::size(pieces)];
     const std::string expected = referenceAlignment(in);
-    ASSERT_EQ(alignedWhole(in), expected) << ::testing::PrintToString(in);
-    ASSERT_EQ(alignedBytewise(in), expected) << ::testing::PrintToString(in);
     ASSERT_EQ(laidOut(in), expected) << ::testing::PrintToString(in);
-    if (in.find('\xFF') == std::string::npos) {
-      ASSERT_EQ(laidOutByCells(in), expected) << ::testing::PrintToString(in);
-    }
+    ASSERT_EQ(laidOutByCells(in), expected) << ::testing::PrintToString(in);
   }
-  // Lines that all have a tab are held until the flush: a text far longer than the aligner's
-  // first buffers, so that cells meet their ends.
+  // A text far longer than the first buffers, so that cells meet their ends.
   std::string in;
   while (in.size() < 300000) {
     const int cells = 2 + static_cast<int>(random() % 4);
@@ -323,13 +250,11 @@ TEST(RenderColumnAligner, AgreesWithTheRulesOnRandomText) {
     }
   }
   const std::string expected = referenceAlignment(in);
-  EXPECT_EQ(alignedWhole(in), expected);
-  EXPECT_EQ(alignedBytewise(in), expected);
   EXPECT_EQ(laidOut(in), expected);
   EXPECT_EQ(laidOutByCells(in), expected);
 }
 
-TEST(RenderColumnAligner, AgreesWithTheRulesOnRandomTextWithAFewWideCells) {
+TEST(RenderColumnLayout, AgreesWithTheRulesOnRandomTextWithAFewWideCells) {
   // Mostly short cells and now and then a long one, so that the padding budget decides many of
   // the widths.
   std::mt19937 random(11);
@@ -348,15 +273,13 @@ TEST(RenderColumnAligner, AgreesWithTheRulesOnRandomTextWithAFewWideCells) {
     }
     const std::string expected = referenceAlignment(in);
     bounded += expected != referenceAlignment(in, false);
-    ASSERT_EQ(alignedWhole(in), expected) << ::testing::PrintToString(in);
-    ASSERT_EQ(alignedBytewise(in), expected) << ::testing::PrintToString(in);
     ASSERT_EQ(laidOut(in), expected) << ::testing::PrintToString(in);
     ASSERT_EQ(laidOutByCells(in), expected) << ::testing::PrintToString(in);
   }
   EXPECT_GT(bounded, 30);  // the rounds where the budget changed what is printed
 }
 
-TEST(RenderColumnAligner, ManyColumnsOnOneLine) {
+TEST(RenderColumnLayout, ManyColumnsOnOneLine) {
   // A value full of tabs makes one line with many columns.
   std::string in, expected;
   for (int i = 0; i < 100000; ++i) {
@@ -365,7 +288,7 @@ TEST(RenderColumnAligner, ManyColumnsOnOneLine) {
   }
   in += "end\n";
   expected += "end\n";
-  EXPECT_EQ(alignedWhole(in), expected);
+  EXPECT_EQ(laidOut(in), expected);
 }
 
 }  // namespace
