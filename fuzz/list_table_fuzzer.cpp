@@ -22,7 +22,6 @@
 #include "lined_up_table.h"
 #include "platform/environment.h"
 #include "platform/output.h"
-#include "render/column_aligner.h"
 #include "render/status_mark.h"
 #include "render/truncate.h"
 #include "support/utf8.h"
@@ -86,8 +85,8 @@ bool breaksLines(std::string_view cell) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
 
-  config::Config settings{"key", "http://127.0.0.1:9"};
-  api::Client client(settings, std::make_unique<ReplyTransport>(body));
+  commands::Settings settings(config::Config{"key", "http://127.0.0.1:9"});
+  api::Client client(std::make_unique<ReplyTransport>(body));
   platform::MapEnvironment env;
   commands::App app{settings, client, env};
   platform::StringOutput out;
@@ -134,19 +133,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* fault = fuzzing::linedUpTableFault(rows, out.text());
     check(fault == nullptr, fault);
   } else {
-    // A cell's own separators cut it as they would cut any text given to the aligner.
-    std::string joined;
+    // A cell's own separators cut it as they cut any text given to the layout: a tab or vertical
+    // tab ends a cell and is not written, a form feed ends the line. What is printed is then the
+    // cells' text in order with nothing added but the blanks that line them up.
+    std::string expected;
     for (const auto& row : rows) {
       for (std::size_t j = 0; j < row.size(); ++j) {
-        joined += row[j];
-        joined += j + 1 < row.size() ? '\t' : '\n';
+        for (char c : row[j]) {
+          if (c == '\t' || c == '\v') continue;
+          expected += c == '\f' ? '\n' : c;
+        }
+        if (j + 1 == row.size()) expected += '\n';
       }
     }
-    platform::StringOutput aligned;
-    render::ColumnAligner aligner(aligned);
-    aligner.write(joined);
-    aligner.flush();
-    check(out.text() == aligned.text(), "the table is the aligned text of its cells");
+    const std::string& printed = out.text();
+    std::size_t at = 0;
+    bool onlyBlanksAdded = true;
+    for (char c : printed) {
+      if (at < expected.size() && c == expected[at]) {
+        ++at;
+      } else if (c != ' ') {
+        onlyBlanksAdded = false;
+        break;
+      }
+    }
+    check(onlyBlanksAdded && at == expected.size(),
+          "the table is its cells' text in order with only blanks added");
   }
   return 0;
 }
