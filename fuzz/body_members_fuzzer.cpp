@@ -14,26 +14,14 @@
 #include "json/document.h"
 #include "service/body_members.h"
 #include "support/utf8.h"
+#include "property.h"
 
 using namespace skelmar;
 
+using skelmar::fuzzing::check;
+using skelmar::fuzzing::isValidUtf8;
+
 namespace {
-
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-  }
-}
-
-bool isValidUtf8(std::string_view s) {
-  while (!s.empty()) {
-    const utf8::Decoded d = utf8::decode(s);
-    if (d.size == 1 && static_cast<unsigned char>(s[0]) >= 0x80) return false;
-    s.remove_prefix(d.size);
-  }
-  return true;
-}
 
 // The 400 reply for the error holds {"error": message}.
 void checkReply(const Error& error) {

@@ -14,6 +14,10 @@
 #include "json/document.h"
 #include "json/reader.h"
 #include "support/utf8.h"
+#include "property.h"
+
+using skelmar::fuzzing::check;
+using skelmar::fuzzing::isValidUtf8;
 
 namespace {
 
@@ -21,22 +25,6 @@ using skelmar::Result;
 using skelmar::Status;
 using skelmar::config::Config;
 using namespace skelmar;
-
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-  }
-}
-
-bool isValidUtf8(std::string_view s) {
-  while (!s.empty()) {
-    const utf8::Decoded d = utf8::decode(s);
-    if (d.size == 1 && static_cast<unsigned char>(s[0]) >= 0x80) return false;
-    s.remove_prefix(d.size);
-  }
-  return true;
-}
 
 // Takes the reader's events and ignores them: only the verdict on the syntax counts.
 struct Ignore {

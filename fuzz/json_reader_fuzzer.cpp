@@ -18,28 +18,16 @@
 #include "render/value_text.h"
 #include "support/utf8.h"
 #include "testlib/reference_value_text.h"
+#include "property.h"
+
+using skelmar::fuzzing::check;
+using skelmar::fuzzing::isValidUtf8;
 
 namespace {
 
 using skelmar::Result;
 using skelmar::Status;
 using namespace skelmar::json;
-
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-  }
-}
-
-bool isValidUtf8(std::string_view s) {
-  while (!s.empty()) {
-    const skelmar::utf8::Decoded d = skelmar::utf8::decode(s);
-    if (d.size == 1 && static_cast<unsigned char>(s[0]) >= 0x80) return false;
-    s.remove_prefix(d.size);
-  }
-  return true;
-}
 
 // A decoded string is valid UTF-8 and survives the writer and the reader unchanged.
 void checkString(std::string_view s) {

@@ -26,17 +26,13 @@
 #include "render/truncate.h"
 #include "support/utf8.h"
 #include "testlib/reference_value_text.h"
+#include "property.h"
 
 using namespace skelmar;
 
-namespace {
+using skelmar::fuzzing::check;
 
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-  }
-}
+namespace {
 
 // Every kind of column the commands show: plain, shortened (also below the room for "..."),
 // marked, with a prefix and with a suffix.

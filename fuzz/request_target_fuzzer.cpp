@@ -11,17 +11,13 @@
 
 #include "api/url.h"
 #include "service/request_target.h"
+#include "property.h"
 
 using namespace skelmar;
 
-namespace {
+using skelmar::fuzzing::check;
 
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-  }
-}
+namespace {
 
 bool isHex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');

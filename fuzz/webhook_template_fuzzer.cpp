@@ -15,17 +15,13 @@
 #include "json/document.h"
 #include "service/compact_json.h"
 #include "service/webhook_template.h"
+#include "property.h"
 
 using namespace skelmar;
 
-namespace {
+using skelmar::fuzzing::check;
 
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-  }
-}
+namespace {
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
