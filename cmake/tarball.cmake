@@ -10,17 +10,18 @@
 # The service once more, from the same objects, finding its own copy of cpp-httplib.
 add_executable(skelmar-service-tarball ${PROJECT_SOURCE_DIR}/service/main.cpp)
 target_link_libraries(skelmar-service-tarball PRIVATE skelmar_service_core)
+# Its own name in the build tree: an executable named skelmar-service here would take the
+# build target `skelmar-service` (the ordinary service) for itself.
 set_target_properties(skelmar-service-tarball PROPERTIES
-  OUTPUT_NAME skelmar-service
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tarball/bin
   BUILD_WITH_INSTALL_RPATH ON
   INSTALL_RPATH "\$ORIGIN/../lib/skelmar")
 # Not in a plain `cmake --install`: only `cpack` asks for this component.
-install(TARGETS skelmar-service-tarball RUNTIME DESTINATION bin
+install(PROGRAMS $<TARGET_FILE:skelmar-service-tarball> DESTINATION bin RENAME skelmar-service
         COMPONENT tarball EXCLUDE_FROM_ALL)
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-all --remove-section=.comment --remove-section=.note
                             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/skelmar-service\"
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()"
