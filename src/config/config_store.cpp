@@ -1,7 +1,7 @@
 #include "config/config.h"
 #include "platform/files.h"
 #include "platform/home_directory.h"
-#include "platform/lock_wait_text.h"
+#include "platform/lock_wait.h"
 #include "platform/path.h"
 
 namespace skelmar::config {

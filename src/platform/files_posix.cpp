@@ -18,7 +18,7 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/files.h"
-#include "platform/lock_wait_text.h"
+#include "platform/lock_wait.h"
 #include "platform/path.h"
 
 namespace skelmar::platform {
@@ -354,25 +354,14 @@ Result<FileLock> lockFile(const std::string& path, const LockWait& wait) {
     fd.reset(::open(path.c_str(), kFlags));
   }
   if (!fd.valid()) return systemError("open", path);
-  // Polled rather than waited for, so that a holder that never lets go (a run stopped with
-  // Ctrl-Z, a debugger) costs a bounded wait.
-  const auto start = std::chrono::steady_clock::now();
-  std::chrono::milliseconds pause{1};
-  bool told = false;
-  for (;;) {
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return FileLock(fd.release());
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return systemError("lock", path);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    if (waited >= wait.limit) return heldByAnotherProcess(path, wait.limit);
-    if (!told && waited >= wait.noticeAfter && wait.onLongWait) {
-      told = true;
-      wait.onLongWait();
-    }
-    std::this_thread::sleep_for(
-        std::min<std::chrono::steady_clock::duration>(pause, wait.limit - waited));
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
-  }
+  Status locked = pollForLock(path, wait, [&](Error& error) {
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return LockAttempt::taken;
+    if (errno == EWOULDBLOCK || errno == EINTR) return LockAttempt::heldByAnother;
+    error = systemError("lock", path);
+    return LockAttempt::failed;
+  });
+  if (!locked) return locked.error();
+  return FileLock(fd.release());
 }
 
 Status checkReplaceable(const std::string& path) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/lock_wait_text.h"
+#include "platform/lock_wait.h"
 #include "platform/owned_handle_windows.h"
 #include "platform/path.h"
 #include "platform/system_error_windows.h"
@@ -313,26 +313,17 @@ Result<FileLock> lockFile(const std::string& path, const LockWait& wait) {
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastSystemError("open", path);
   FileLock lock(reinterpret_cast<std::intptr_t>(file));
-  // Polled rather than waited for, so that a holder that never lets go costs a bounded wait.
-  const auto start = std::chrono::steady_clock::now();
-  std::chrono::milliseconds pause{1};
-  bool told = false;
-  for (;;) {
+  Status locked = pollForLock(path, wait, [&](Error& error) {
     OVERLAPPED whole{};
     if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                      MAXDWORD, &whole))
-      return lock;
-    if (::GetLastError() != ERROR_LOCK_VIOLATION) return lastSystemError("lock", path);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    if (waited >= wait.limit) return heldByAnotherProcess(path, wait.limit);
-    if (!told && waited >= wait.noticeAfter && wait.onLongWait) {
-      told = true;
-      wait.onLongWait();
-    }
-    std::this_thread::sleep_for(
-        std::min<std::chrono::steady_clock::duration>(pause, wait.limit - waited));
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
-  }
+      return LockAttempt::taken;
+    if (::GetLastError() == ERROR_LOCK_VIOLATION) return LockAttempt::heldByAnother;
+    error = lastSystemError("lock", path);
+    return LockAttempt::failed;
+  });
+  if (!locked) return locked.error();
+  return lock;
 }
 
 Status checkReplaceable(const std::string& path) {
