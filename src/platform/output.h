@@ -58,6 +58,7 @@ class FileOutput final : public Output {
 
  private:
   void fail(std::string_view reason, bool closedPipe);
+  void writeAll(std::string_view text);
 
   int fd_;
   bool terminal_;

@@ -19,12 +19,17 @@ FileOutput::~FileOutput() {
 
 void FileOutput::write(std::string_view text) {
   if (failed_) return;
+  if (buffer_.empty() && text.size() >= kFlushAt) return writeAll(text);  // no need to copy it
   buffer_.append(text);
   if (buffer_.size() >= kFlushAt) flush();
 }
 
 void FileOutput::flush() {
-  std::string_view rest = buffer_;
+  writeAll(buffer_);
+  buffer_.clear();
+}
+
+void FileOutput::writeAll(std::string_view rest) {
   while (!rest.empty() && !failed_) {
     ssize_t n = ::write(fd_, rest.data(), rest.size());
     if (n < 0) {
@@ -34,7 +39,6 @@ void FileOutput::flush() {
       rest.remove_prefix(static_cast<std::size_t>(n));
     }
   }
-  buffer_.clear();
 }
 
 void FileOutput::fail(std::string_view reason, bool closedPipe) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <iterator>
 
+#include "support/short_bytes.h"
 #include "support/utf8.h"
 
 namespace skelmar::render {
@@ -51,17 +53,39 @@ void ColumnLayout::cut(std::string_view piece, char ending, OnCell onCell) {
 // end of the text leaves no cell after it, so the cell before that tab is the line's last.
 void ColumnLayout::measure(std::string_view piece, char ending) {
   cut(piece, ending, [this](std::string_view text, std::size_t width, char end) {
-    if (tabEnded_) takeColumn();
-    lineBytes_ += text.size() + (end != '\0');
-    tabEnded_ = end == '\t' || end == '\v';
-    if (tabEnded_) {
-      tabEndedWidth_ = width;
-    } else if (end != '\0') {
-      endLine();
-      closeBlocks(end == '\f' ? 0 : column_);
-      column_ = 0;
-    }
+    measureCell(text.size(), width, end);
   });
+}
+
+// Each cell but the last is ended by a tab with another cell after it, so it is taken into its
+// column right away.
+void ColumnLayout::measureLine(std::span<const CellSize> cells) {
+  if (cells.empty()) return measureCell(0, 0, '\n');
+  if (tabEnded_) takeColumn();
+  for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+    lineBytes_ += cells[i].bytes + 1;
+    tabEndedWidth_ = cells[i].width;
+    takeColumn();
+  }
+  tabEnded_ = false;
+  lineBytes_ += cells.back().bytes + 1;
+  endLine();
+  closeBlocks(column_);
+  column_ = 0;
+}
+
+// A cell of `bytes` and `width` ended by `end` ('\0': by the end of the text).
+void ColumnLayout::measureCell(std::size_t bytes, std::size_t width, char end) {
+  if (tabEnded_) takeColumn();
+  lineBytes_ += bytes + (end != '\0');
+  tabEnded_ = end == '\t' || end == '\v';
+  if (tabEnded_) {
+    tabEndedWidth_ = width;
+  } else if (end != '\0') {
+    endLine();
+    closeBlocks(end == '\f' ? 0 : column_);
+    column_ = 0;
+  }
 }
 
 void ColumnLayout::takeColumn() {
@@ -72,11 +96,15 @@ void ColumnLayout::takeColumn() {
   }
   std::vector<WidthGroup>& groups = measuring_[column].groups;
   const auto bits = static_cast<unsigned>(std::bit_width(tabEndedWidth_));
-  // Cells of one column mostly have widths alike: look from the widest group down.
+  // Cells of one column mostly have widths alike: the widest group first, then down.
   auto at = groups.end();
-  while (at != groups.begin() && std::prev(at)->bits >= bits)
+  if (groups.empty() || groups.back().bits != bits) {
+    while (at != groups.begin() && std::prev(at)->bits >= bits)
+      --at;
+    if (at == groups.end() || at->bits != bits) at = groups.insert(at, {bits, 0, 0, 0});
+  } else {
     --at;
-  if (at == groups.end() || at->bits != bits) at = groups.insert(at, {bits, 0, 0, 0});
+  }
   WidthGroup& group = *at;
   ++group.cells;
   group.widthSum += tabEndedWidth_;
@@ -122,23 +150,66 @@ void ColumnLayout::endMeasure() {
 
 void ColumnLayout::write(std::string_view piece, std::string& out, char ending) {
   cut(piece, ending, [this, &out](std::string_view text, std::size_t width, char end) {
-    if (tabEnded_) {
-      const std::size_t column = column_++;
-      if (column == writing_.size()) writing_.push_back(widths_[nextBlock_++]);
-      // A cell wider than its column gets the two spaces every cell gets.
-      const std::size_t width = writing_[column];
-      pad(out, width >= tabEndedWidth_ + kPadding ? width - tabEndedWidth_ : kPadding);
-    }
-    append(out, text);
-    tabEnded_ = end == '\t' || end == '\v';
-    if (tabEnded_) {
-      tabEndedWidth_ = width;
-    } else if (end != '\0') {
-      out += '\n';
-      writing_.resize(end == '\f' ? 0 : std::min(column_, writing_.size()));
-      column_ = 0;
-    }
+    writeCell(text, width, end, out);
   });
+}
+
+// The spaces after cell i of a line that begins with cell 0 (the column's width is known).
+std::size_t ColumnLayout::spacesAfter(std::size_t i, const CellSize& size) const {
+  return writing_[i] >= size.width + kPadding ? writing_[i] - size.width : kPadding;
+}
+
+std::size_t ColumnLayout::lineLength(std::span<const CellSize> sizes) {
+  const std::size_t n = sizes.size();
+  if (n == 0 || tabEnded_ || column_ != 0) return 0;
+  std::size_t length = 1;  // the line break
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t spaces = 0;
+    if (i + 1 < n) {
+      if (i == writing_.size()) writing_.push_back(widths_[nextBlock_++]);
+      spaces = spacesAfter(i, sizes[i]);
+    }
+    if (sink_ && (sizes[i].bytes >= kLongRun || spaces >= kLongRun)) return 0;
+    length += sizes[i].bytes + spaces;
+  }
+  return length;
+}
+
+char* ColumnLayout::writeLine(std::span<const std::string_view> cells,
+                              std::span<const CellSize> sizes, char* p) {
+  const std::size_t n = cells.size();
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    bytes::copy(p, cells[i].data(), cells[i].size());
+    p += cells[i].size();
+    const std::size_t spaces = spacesAfter(i, sizes[i]);
+    std::memset(p, ' ', spaces);
+    p += spaces;
+  }
+  bytes::copy(p, cells[n - 1].data(), cells[n - 1].size());
+  p += cells[n - 1].size();
+  *p++ = '\n';
+  writing_.resize(std::min(n - 1, writing_.size()));
+  return p;
+}
+
+void ColumnLayout::writeCell(std::string_view text, std::size_t width, char end,
+                             std::string& out) {
+  if (tabEnded_) {
+    const std::size_t column = column_++;
+    if (column == writing_.size()) writing_.push_back(widths_[nextBlock_++]);
+    // A cell wider than its column gets the two spaces every cell gets.
+    const std::size_t columnWidth = writing_[column];
+    pad(out, columnWidth >= tabEndedWidth_ + kPadding ? columnWidth - tabEndedWidth_ : kPadding);
+  }
+  append(out, text);
+  tabEnded_ = end == '\t' || end == '\v';
+  if (tabEnded_) {
+    tabEndedWidth_ = width;
+  } else if (end != '\0') {
+    out += '\n';
+    writing_.resize(end == '\f' ? 0 : std::min(column_, writing_.size()));
+    column_ = 0;
+  }
 }
 
 void ColumnLayout::append(std::string& out, std::string_view text) {

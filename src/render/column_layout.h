@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "render/cell_size.h"
 
 namespace skelmar::render {
 
@@ -45,10 +48,21 @@ class ColumnLayout {
   // `ending`, when not '\0', is a separator that follows the piece: the piece's text up to it
   // is then one more cell (however empty) that it ends, as if the piece held it at its end.
   void measure(std::string_view piece, char ending = '\0');
+  // A line of cells none of which holds a separator, with their sizes: the same as measuring each
+  // cell with the tab after it (the last with a line break), without reading the text again.
+  void measureLine(std::span<const CellSize> cells);
   // Ends the first pass.
   void endMeasure();
   // Appends the piece, aligned, to `out`.
   void write(std::string_view piece, std::string& out, char ending = '\0');
+  // The second pass of measureLine(), in two steps. How long the line is once written (its
+  // cells, their padding and the line break), or 0 when it is not to be written in one piece (it
+  // does not begin a line, or it holds a long run for the sink): write() then takes it a cell at
+  // a time. Only right after lineLength(): writes the line at p, which has room for that many
+  // bytes, and gives the end.
+  std::size_t lineLength(std::span<const CellSize> sizes);
+  char* writeLine(std::span<const std::string_view> cells, std::span<const CellSize> sizes,
+                  char* p);
   // From now on write() hands a long run of text (a cell, or the padding after one, of 64 KiB
   // and more) to `sink` instead of appending it: first what `out` holds, which is then cleared,
   // then the run (padding in slices of 64 KiB), so that neither is ever held whole.
@@ -73,6 +87,9 @@ class ColumnLayout {
   template <class OnCell>
   static void cut(std::string_view piece, char ending, OnCell onCell);
   void takeColumn();
+  void measureCell(std::size_t bytes, std::size_t width, char end);
+  std::size_t spacesAfter(std::size_t i, const CellSize& size) const;
+  void writeCell(std::string_view text, std::size_t width, char end, std::string& out);
   void endLine();
   void closeBlocks(std::size_t keep);
   static std::size_t contentWidth(const OpenBlock& block);

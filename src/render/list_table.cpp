@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <optional>
+#include <cstring>
 
 #include "render/number_text.h"
 #include "render/truncate.h"
 #include "support/programming_error.h"
+#include "support/short_bytes.h"
 
 namespace skelmar::render {
 namespace {
@@ -14,15 +15,15 @@ namespace {
 constexpr std::string_view kTrue = "\xE2\x9C\x93";   // ✓
 constexpr std::string_view kFalse = "\xE2\x9C\x97";  // ✗
 constexpr std::size_t kBlockBytes = 1 << 20;
-constexpr std::size_t kKnownKeys = 64;
+constexpr std::size_t kKnownKeys = 64;  // members of an entry whose keys are remembered
 // A cell up to this long is compared with the one above it in its column: a repeated one is kept
 // as a single byte (a long list of empty entries then takes less memory than its reply).
 constexpr std::size_t kComparedBytes = 256;
 // How a kept row begins: the row above again, or its first cell; how a kept cell begins: the cell
-// above again, or its length plus kLengthBase.
+// above again, or its header (writeHeader).
 constexpr char kSameRow = 0;
 constexpr char kSameCell = 1;
-constexpr std::size_t kLengthBase = 2;  // members of an entry whose keys are remembered
+constexpr std::size_t kLengthBase = 2;
 
 std::vector<std::string_view> titlesOf(std::span<const ListColumn> columns) {
   std::vector<std::string_view> titles;
@@ -31,10 +32,13 @@ std::vector<std::string_view> titlesOf(std::span<const ListColumn> columns) {
   return titles;
 }
 
-void appendLength(std::string& out, std::size_t n) {
+constexpr std::size_t kHeaderBytes = 20;  // two lengths of seven bits a byte
+
+char* writeLength(char* p, std::size_t n) {
   for (; n >= 0x80; n >>= 7)
-    out += static_cast<char>(0x80 | (n & 0x7F));
-  out += static_cast<char>(n);
+    *p++ = static_cast<char>(0x80 | (n & 0x7F));
+  *p++ = static_cast<char>(n);
+  return p;
 }
 
 std::size_t readLength(const char*& p) {
@@ -54,6 +58,7 @@ ListTable::ListTable(platform::Output& out, std::span<const ListColumn> columns)
       cells_(columns.size()),
       made_(columns.size()),
       views_(columns.size()),
+      sizes_(columns.size()),
       above_(columns.size()),
       held_(columns.size()) {
   if (columns.size() > 64) programmingError("a listing of more than 64 columns");
@@ -80,6 +85,7 @@ void ListTable::beginEntry() {
 }
 
 // A member's value that is no list or object, or any value inside one.
+// (Only for a member that a column shows, or a value inside one.)
 void ListTable::scalarValue(std::string_view text, bool isTrue) {
   if (depth_ == 1) {
     forShown([&](Cell& cell, const ListColumn& column) {
@@ -94,49 +100,60 @@ void ListTable::scalarValue(std::string_view text, bool isTrue) {
 }
 
 void ListTable::null() {
-  scalarValue("<nil>", false);
+  if (shown_ != 0) scalarValue("<nil>", false);
 }
 
 void ListTable::boolean(bool b) {
-  scalarValue(b ? "true" : "false", b);
+  if (shown_ != 0) scalarValue(b ? "true" : "false", b);
 }
 
 void ListTable::number(double n) {
-  if (depth_ == 0) return;
+  if (depth_ == 0 || shown_ == 0) return;
   number_.clear();
   appendNumberText(number_, n);
   scalarValue(number_, false);
 }
 
 void ListTable::string(std::string_view s) {
-  scalarValue(s, false);
+  if (shown_ != 0) scalarValue(s, false);
 }
 
+// Entries mostly hold the same members in the same order, so a member's key is first compared
+// with the key that was in its place before.
 void ListTable::key(std::string_view k) {
-  if (depth_ == 1) {
-    const std::size_t place = place_++;
-    if (place < knownKeys_.size() && knownKeys_[place].key == k) {
-      shown_ = knownKeys_[place].shown;
-    } else {
-      shown_ = 0;
-      for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i].member == k) shown_ |= std::uint64_t{1} << i;
-      if (place < knownKeys_.size()) {
-        knownKeys_[place] = {std::string(k), shown_};
-      } else if (place < kKnownKeys) {
-        knownKeys_.push_back({std::string(k), shown_});
-      }
-    }
-    forShown([](Cell& cell, const ListColumn&) {
-      cell.present = true;  // a repeated member replaces the one before
-      cell.marked = false;
-      cell.text.clear();
-    });
+  if (depth_ != 1) return nestedKey(k);
+  const std::size_t place = place_++;
+  if (place < knownKeys_.size() && knownKeys_[place].key.size() == k.size() &&
+      bytes::same(knownKeys_[place].key.data(), k.data(), k.size())) {
+    shown_ = knownKeys_[place].shown;
   } else {
-    forShown([&](Cell& cell, const ListColumn& column) {
-      if (!column.statusMark) cell.printer.key(k);
-    });
+    learnKey(place, k);
   }
+  if (shown_ == 0) return;
+  forShown([](Cell& cell, const ListColumn&) {
+    cell.present = true;  // a repeated member replaces the one before
+    cell.marked = false;
+    cell.text.clear();
+  });
+}
+
+// The columns that show the member with key k, remembered for the member's place.
+void ListTable::learnKey(std::size_t place, std::string_view k) {
+  shown_ = 0;
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i].member == k) shown_ |= std::uint64_t{1} << i;
+  if (place < knownKeys_.size()) {
+    knownKeys_[place] = {std::string(k), shown_};
+  } else if (place < kKnownKeys) {
+    knownKeys_.push_back({std::string(k), shown_});
+  }
+}
+
+// A key inside a member's value.
+void ListTable::nestedKey(std::string_view k) {
+  forShown([&](Cell& cell, const ListColumn& column) {
+    if (!column.statusMark) cell.printer.key(k);
+  });
 }
 
 void ListTable::beginList() {
@@ -184,7 +201,7 @@ void ListTable::makeCell(std::size_t i, std::string& made) {
   }
   made.assign(column.prefix);
   if (shorten) {
-    made += truncate(value, column.shortenTo);
+    appendTruncated(made, value, column.shortenTo);
   } else {
     made += value;
   }
@@ -193,82 +210,124 @@ void ListTable::makeCell(std::size_t i, std::string& made) {
 }
 
 void ListTable::endEntry() {
-  for (std::size_t i = 0; i < columns_.size(); ++i)
+  const std::size_t columns = columns_.size();
+  std::uint64_t same = 0;  // the columns whose cell is the one above
+  std::size_t rowBytes = 0;
+  bool wholeCell = false;  // a cell long enough to be kept as a block of its own
+  for (std::size_t i = 0; i < columns; ++i) {
     makeCell(i, made_[i]);
-  table_.measure(views_);
-  bool sameRow = true;
-  for (std::size_t i = 0; i < columns_.size() && sameRow; ++i)
-    sameRow = above_[i] && *above_[i] == views_[i];
-  if (sameRow) {
+    const std::string_view view = views_[i];
+    const Above& above = above_[i];
+    if (above.known && above.text.size() == view.size() &&
+        bytes::same(above.text.data(), view.data(), view.size())) {
+      sizes_[i] = above.size;
+      same |= std::uint64_t{1} << i;
+      continue;
+    }
+    if (columns_[i].statusMark) {
+      sizes_[i] = {view.size(), 1, false};  // one character
+    } else {
+      sizes_[i] = sizeOfCell(view);
+    }
+    rowBytes += kHeaderBytes + view.size();
+    wholeCell = wholeCell || view.size() >= kBlockBytes;
+  }
+  table_.measure(views_, sizes_);
+  if (same == (columns == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << columns) - 1)) {
     keepMark(kSameRow);
     return;
   }
+  if (wholeCell) return keepEach(same);
+  char* p = roomFor(rowBytes + columns);
+  for (std::size_t i = 0; i < columns; ++i) {
+    if ((same >> i) & 1) {
+      *p++ = kSameCell;
+      continue;
+    }
+    const std::string_view view = views_[i];
+    p = writeHeader(p, sizes_[i]);
+    bytes::copy(p, view.data(), view.size());
+    above_[i] = {view.size() <= kComparedBytes, std::string_view(p, view.size()), sizes_[i]};
+    p += view.size();
+  }
+  used(p);
+}
+
+// Keeps the cells of a row one by one, a long one as a block of its own.
+void ListTable::keepEach(std::uint64_t same) {
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    std::string& text = cells_[i].text;
-    std::optional<std::string>& above = above_[i];
-    if (above && *above == views_[i]) {
+    if ((same >> i) & 1) {
       keepMark(kSameCell);
       continue;
     }
-    if (views_[i].size() <= kComparedBytes) {
-      above = std::string(views_[i]);
-    } else {
-      above.reset();
-    }
+    std::string& text = cells_[i].text;
     if (views_[i].size() >= kBlockBytes && views_[i].data() == text.data()) {
-      keepWhole(text);
-    } else {
-      keep(views_[i]);
+      keepWhole(text, sizes_[i]);
+      above_[i].known = false;
+      continue;
     }
+    keep(views_[i], sizes_[i]);
+    const Block& block = kept_.back();
+    above_[i] = {views_[i].size() <= kComparedBytes,
+                 std::string_view(block.data() + block.size - views_[i].size(), views_[i].size()),
+                 sizes_[i]};
   }
 }
 
-// Keeps a mark (one byte) in the last block, or a new one when it is full.
+// Where `bytes` more can be written in the last block, or in a new one when it lacks the room.
+char* ListTable::roomFor(std::size_t bytes) {
+  if (kept_.empty() || !kept_.back().room || kept_.back().capacity - kept_.back().size < bytes) {
+    Block& block = kept_.emplace_back();
+    block.capacity = std::max(kBlockBytes, bytes);
+    block.room = std::make_unique_for_overwrite<char[]>(block.capacity);
+  }
+  return kept_.back().room.get() + kept_.back().size;
+}
+
+// Keeps a mark (one byte).
 void ListTable::keepMark(char mark) {
-  if (kept_.empty() || kept_.back().size() == kept_.back().capacity()) {
-    kept_.emplace_back();
-    kept_.back().reserve(kBlockBytes);
-  }
-  kept_.back() += mark;
+  char* p = roomFor(1);
+  *p = mark;
+  used(p + 1);
 }
 
-// Keeps a cell, after its length plus two, in the last block, or a new one when it does not fit.
-void ListTable::keep(std::string_view cell) {
-  const std::size_t need = cell.size() + 10;
-  if (kept_.empty() || kept_.back().capacity() - kept_.back().size() < need) {
-    kept_.emplace_back();
-    kept_.back().reserve(std::max(kBlockBytes, need));
-  }
-  appendLength(kept_.back(), cell.size() + kLengthBase);
-  kept_.back() += cell;
+// How a kept cell begins: (its length, twice, plus one when its size follows) plus kLengthBase;
+// then, when its width is not its length or it holds a separator, 0 for a separator or else its
+// width plus one. At most kHeaderBytes.
+char* ListTable::writeHeader(char* p, const CellSize& size) {
+  const bool sized = size.separated || size.width != size.bytes;
+  p = writeLength(p, (size.bytes << 1 | (sized ? 1 : 0)) + kLengthBase);
+  if (sized) p = writeLength(p, size.separated ? 0 : size.width + 1);
+  return p;
 }
 
-// Keeps a long cell as a block of its own, taking over its text: its length goes at the end of
+// Keeps a cell after its header.
+void ListTable::keep(std::string_view cell, const CellSize& size) {
+  char* p = writeHeader(roomFor(kHeaderBytes + cell.size()), size);
+  bytes::copy(p, cell.data(), cell.size());
+  used(p + cell.size());
+}
+
+// Keeps a long cell as a block of its own, taking over its text: its header goes at the end of
 // the last block, and whatever follows it begins a new one.
-void ListTable::keepWhole(std::string& cell) {
-  if (kept_.empty() || kept_.back().capacity() - kept_.back().size() < 10) {
-    kept_.emplace_back();
-    kept_.back().reserve(16);
-  }
-  appendLength(kept_.back(), cell.size() + kLengthBase);
-  kept_.push_back(std::move(cell));
-  kept_.emplace_back();
-  kept_.back().reserve(kBlockBytes);
+void ListTable::keepWhole(std::string& cell, const CellSize& size) {
+  used(writeHeader(roomFor(kHeaderBytes), size));
+  kept_.emplace_back().whole = std::move(cell);
   cell.clear();
 }
 
 // Gives back a block that holds only written rows; a cell of it that the next row repeats is
 // copied first.
-void ListTable::release(std::string& block) {
+void ListTable::release(Block& block) {
   const char* const begin = block.data();
-  const char* const end = begin + block.size();
+  const char* const end = begin + block.length();
   for (std::size_t c = 0; c < views_.size(); ++c) {
     if (views_[c].data() >= begin && views_[c].data() < end) {
       held_[c].assign(views_[c]);
       views_[c] = held_[c];
     }
   }
-  std::string().swap(block);
+  block = Block();
 }
 
 void ListTable::print() {
@@ -278,24 +337,35 @@ void ListTable::print() {
   std::size_t written = 0;  // the blocks before this one hold only written rows
   for (std::size_t b = 0; b < kept_.size(); ++b) {
     const char* p = kept_[b].data();
-    const char* end = p + kept_[b].size();
+    const char* end = p + kept_[b].length();
     while (p != end) {
       const std::size_t n = readLength(p);
       if (n == kSameRow) {
-        column = columns;  // views_ still holds the row above
+        column = columns;  // views_ and sizes_ still hold the row above
       } else if (n == kSameCell) {
         ++column;
-      } else if (p == end && n != kLengthBase) {
-        // A long cell: the next block is its text.
-        const std::string& whole = kept_[++b];
-        views_[column++] = whole;
-        p = end = whole.data() + whole.size();
       } else {
-        views_[column++] = std::string_view(p, n - kLengthBase);
-        p += n - kLengthBase;
+        CellSize& size = sizes_[column];
+        size.bytes = (n - kLengthBase) >> 1;
+        size.width = size.bytes;
+        size.separated = false;
+        if (((n - kLengthBase) & 1) != 0) {
+          const std::size_t width = readLength(p);
+          size.separated = width == 0;
+          size.width = width == 0 ? 0 : width - 1;
+        }
+        if (p == end && size.bytes != 0) {
+          // A long cell: the next block is its text.
+          const std::string& whole = kept_[++b].whole;
+          views_[column++] = whole;
+          p = end = whole.data() + whole.size();
+        } else {
+          views_[column++] = std::string_view(p, size.bytes);
+          p += size.bytes;
+        }
       }
       if (column < columns) continue;
-      table_.write(views_);
+      table_.write(views_, sizes_);
       column = 0;
       for (; written < b; ++written)
         release(kept_[written]);  // a row may begin in one block and end in the next

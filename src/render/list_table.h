@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "json/list_stream.h"
 #include "platform/output.h"
+#include "render/cell_size.h"
 #include "render/table.h"
 #include "render/value_printer.h"
 
@@ -57,15 +59,28 @@ class ListTable final : public json::ListEntries {
     ValuePrinter printer{text};
   };
 
+  // A block of kept cells: room of its own, or the text of one long cell taken over whole.
+  struct Block {
+    std::unique_ptr<char[]> room;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+    std::string whole;
+    const char* data() const { return room ? room.get() : whole.data(); }
+    std::size_t length() const { return room ? size : whole.size(); }
+  };
   // Calls f(cell, column) for each column that shows the member being read.
   template <class F>
   void forShown(F f);
   void scalarValue(std::string_view text, bool isTrue);
+  [[gnu::noinline]] void learnKey(std::size_t place, std::string_view k);
+  [[gnu::noinline]] void nestedKey(std::string_view k);
   void makeCell(std::size_t i, std::string& made);
+  void keepEach(std::uint64_t same);
   void keepMark(char mark);
-  void keep(std::string_view cell);
-  void keepWhole(std::string& cell);
-  void release(std::string& block);
+  void keep(std::string_view cell, const CellSize& size);
+  void keepWhole(std::string& cell, const CellSize& size);
+  static char* writeHeader(char* p, const CellSize& size);
+  void release(Block& block);
 
   std::span<const ListColumn> columns_;
   Table table_;
@@ -84,8 +99,20 @@ class ListTable final : public json::ListEntries {
   std::string number_;       // a number as printed
   std::vector<std::string> made_;  // per column, a cell made from the value
   std::vector<std::string_view> views_;
-  std::vector<std::optional<std::string>> above_;  // per column, the cell of the last row
-  std::vector<std::string> kept_;  // the cells of all rows, each after its length, in blocks
+  std::vector<CellSize> sizes_;
+  // Per column, the cell of the last row that was kept as its own (in kept_, whose blocks never
+  // move), when it is short enough to be compared.
+  struct Above {
+    bool known = false;
+    std::string_view text;
+    CellSize size;
+  };
+  std::vector<Above> above_;
+  char* roomFor(std::size_t bytes);
+  void used(const char* end) {
+    kept_.back().size = static_cast<std::size_t>(end - kept_.back().room.get());
+  }
+  std::vector<Block> kept_;  // the cells of all rows, each after its header, in blocks
   std::vector<std::string> held_;  // per column while printing, a repeated cell of a block gone
 };
 

@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::string_view kRule = "\xE2\x94\x80";  // U+2500
 constexpr std::size_t kWriteChunk = 1 << 16;
+constexpr std::size_t kLinesBytes = 1 << 17;  // plain lines are written in pieces of this size
 
 void appendUpperCase(std::string& out, std::string_view text) {
   for (char c : text)
@@ -47,18 +48,49 @@ void Table::measure(std::span<const std::string_view> cells) {
     layout_.measure(cells[i], i + 1 < cells.size() ? '\t' : '\n');
 }
 
+// A line of cells none of which cuts the line elsewhere.
+bool Table::plain(std::span<const CellSize> sizes) {
+  if (sizes.empty()) return false;
+  for (const CellSize& size : sizes)
+    if (size.separated) return false;
+  return true;
+}
+
+void Table::measure(std::span<const std::string_view> cells, std::span<const CellSize> sizes) {
+  if (!plain(sizes)) return measure(cells);
+  layout_.measureLine(sizes);
+}
+
 void Table::endMeasure() {
   layout_.endMeasure();
   layout_.write(header_, pending_);
 }
 
 void Table::write(std::span<const std::string_view> cells) {
+  writeLines();
   if (cells.empty()) layout_.write({}, pending_, '\n');
   // A huge cell, and the spaces that pad one, go out directly (see the constructor).
   for (std::size_t i = 0; i < cells.size(); ++i) {
     layout_.write(cells[i], pending_, i + 1 < cells.size() ? '\t' : '\n');
     if (pending_.size() >= kWriteChunk) emit();
   }
+}
+
+// A plain line is written straight into lines_, once what the generic writes left has gone out.
+void Table::write(std::span<const std::string_view> cells, std::span<const CellSize> sizes) {
+  if (!plain(sizes)) return write(cells);
+  const std::size_t length = layout_.lineLength(sizes);
+  if (length == 0 || length > kLinesBytes) return write(cells);
+  if (!pending_.empty()) emit();
+  if (kLinesBytes - linesUsed_ < length) writeLines();
+  if (!lines_) lines_ = std::make_unique_for_overwrite<char[]>(kLinesBytes);
+  linesUsed_ = static_cast<std::size_t>(
+      layout_.writeLine(cells, sizes, lines_.get() + linesUsed_) - lines_.get());
+}
+
+void Table::writeLines() {
+  send(std::string_view(lines_.get(), linesUsed_));
+  linesUsed_ = 0;
 }
 
 // Writes in slices, so that whatever buffers the output needs no room for a huge cell.
@@ -77,6 +109,7 @@ void Table::emit() {
 }
 
 void Table::finish() {
+  writeLines();
   emit();
   layout_.reset();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/output.h"
+#include "render/cell_size.h"
 #include "render/column_layout.h"
 
 namespace skelmar::render {
@@ -23,20 +25,27 @@ class Table {
   // A row: the cells separated by tabs and ending with a line break. Cells are taken as given: a
   // tab or a line break inside one ends a cell or a line there.
   void measure(std::span<const std::string_view> cells);
+  // The same, with the sizes of the cells (sizeOfCell) known already.
+  void measure(std::span<const std::string_view> cells, std::span<const CellSize> sizes);
   // After the last measured row.
   void endMeasure();
   void write(std::span<const std::string_view> cells);
+  void write(std::span<const std::string_view> cells, std::span<const CellSize> sizes);
   // After the last written row.
   void finish();
 
  private:
+  static bool plain(std::span<const CellSize> sizes);
   void emit();
+  void writeLines();
   void send(std::string_view text);
 
   platform::Output& out_;
   ColumnLayout layout_;
   std::string header_;   // the header and underline rows
-  std::string pending_;  // output not yet written
+  std::string pending_;  // output not yet written, from the generic writes
+  std::unique_ptr<char[]> lines_;  // or from plain lines (never both at once)
+  std::size_t linesUsed_ = 0;
 };
 
 // Prints a listing: `rows(row)` calls row(cells) for every row in order; it is called twice and

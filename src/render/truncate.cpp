@@ -3,12 +3,21 @@
 namespace skelmar::render {
 
 std::string truncate(std::string_view s, std::size_t maxLen) {
-  constexpr std::string_view kEllipsis = "...";
-  if (s.size() <= maxLen) return std::string(s);
-  if (maxLen < kEllipsis.size()) return std::string(kEllipsis.substr(0, maxLen));
-  std::string out(s.substr(0, maxLen - kEllipsis.size()));
-  out += kEllipsis;
+  std::string out;
+  appendTruncated(out, s, maxLen);
   return out;
+}
+
+void appendTruncated(std::string& out, std::string_view s, std::size_t maxLen) {
+  constexpr std::string_view kEllipsis = "...";
+  if (s.size() <= maxLen) {
+    out += s;
+  } else if (maxLen < kEllipsis.size()) {
+    out += kEllipsis.substr(0, maxLen);
+  } else {
+    out += s.substr(0, maxLen - kEllipsis.size());
+    out += kEllipsis;
+  }
 }
 
 }  // namespace skelmar::render

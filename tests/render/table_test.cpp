@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,54 @@ TEST(RenderTable, PaddingIsBoundedByTheTextHoweverTheWidthsAreChosen) {
     // Every byte of text is there; each tab became two spaces or more.
     EXPECT_GE(out.size(), text) << shape.name;
     EXPECT_LE(out.size(), text + ColumnLayout::kPaddingPerByte * text + 2 * cells) << shape.name;
+  }
+}
+
+}  // namespace
+}  // namespace skelmar::render
+
+namespace skelmar::render {
+namespace {
+
+// Rows given with their cells' sizes are laid out as the cells themselves would be, whatever the
+// rows hold: separators inside cells, rows of other lengths, cells long enough to go out on their
+// own, all mixed with ordinary rows.
+TEST(RenderTable, RowsGivenWithTheirSizesAreLaidOutAsTheirCellsWouldBe) {
+  const std::string pool[] = {"",         "a",          "bb",  "\xC3\xA9\xC3\xA9", "m_0001",
+                              "\xE2\x9C\x93", "tab\there", "two\nlines", "v\vt",  "f\ff",
+                              "\xFF",     std::string(70'000, 'w'), std::string(300, 'p'),
+                              "2026-01-01T00:00:00Z"};
+  std::mt19937 random(7);
+  for (int table = 0; table < 200; ++table) {
+    std::vector<std::vector<std::string_view>> rows(random() % 30);
+    for (auto& row : rows) {
+      const std::size_t cells = random() % 10 == 0 ? random() % 7 : 5;
+      for (std::size_t i = 0; i < cells; ++i)
+        row.push_back(pool[random() % (random() % 3 == 0 ? std::size(pool) : 5)]);
+    }
+    const std::vector<std::string_view> titles = {"TID", "TITLE", "APP", "READ", "CREATED"};
+    platform::StringOutput plain, sized;
+    Table byCells(plain, titles), bySizes(sized, titles);
+    std::vector<CellSize> sizes;
+    for (const auto& row : rows) {
+      sizes.clear();
+      for (std::string_view cell : row)
+        sizes.push_back(sizeOfCell(cell));
+      byCells.measure(row);
+      bySizes.measure(row, sizes);
+    }
+    byCells.endMeasure();
+    bySizes.endMeasure();
+    for (const auto& row : rows) {
+      sizes.clear();
+      for (std::string_view cell : row)
+        sizes.push_back(sizeOfCell(cell));
+      byCells.write(row);
+      bySizes.write(row, sizes);
+    }
+    byCells.finish();
+    bySizes.finish();
+    ASSERT_EQ(sized.text(), plain.text()) << "table " << table;
   }
 }
 
