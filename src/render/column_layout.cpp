@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kPadding = 2;
 constexpr std::size_t kLongRun = 1 << 16;
+constexpr std::string_view kBlanks = "                                ";  // 32
 
 // The bytes that end a cell.
 constexpr std::array<bool, 256> kSeparator = [] {
@@ -65,6 +66,19 @@ void ColumnLayout::measureLine(std::span<const CellSize> cells) {
   for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
     lineBytes_ += cells[i].bytes + 1;
     tabEndedWidth_ = cells[i].width;
+    // Most often the cell joins the group of its column's open block that the cell above joined.
+    if (column_ < measuring_.size()) {
+      OpenBlock& block = measuring_[column_];
+      if (block.last < block.groups.size() &&
+          block.groups[block.last].bits == std::bit_width(tabEndedWidth_)) {
+        WidthGroup& group = block.groups[block.last];
+        ++group.cells;
+        group.widthSum += tabEndedWidth_;
+        group.widest = std::max(group.widest, tabEndedWidth_);
+        ++column_;
+        continue;
+      }
+    }
     takeColumn();
   }
   tabEnded_ = false;
@@ -94,18 +108,19 @@ void ColumnLayout::takeColumn() {
     measuring_.push_back({widths_.size(), {}});
     widths_.push_back(0);
   }
-  std::vector<WidthGroup>& groups = measuring_[column].groups;
+  OpenBlock& block = measuring_[column];
+  std::vector<WidthGroup>& groups = block.groups;
   const auto bits = static_cast<unsigned>(std::bit_width(tabEndedWidth_));
-  // Cells of one column mostly have widths alike: the widest group first, then down.
-  auto at = groups.end();
-  if (groups.empty() || groups.back().bits != bits) {
+  // Cells of one column mostly have widths alike: the group the cell above joined first, then
+  // from the widest down.
+  if (block.last >= groups.size() || groups[block.last].bits != bits) {
+    auto at = groups.end();
     while (at != groups.begin() && std::prev(at)->bits >= bits)
       --at;
     if (at == groups.end() || at->bits != bits) at = groups.insert(at, {bits, 0, 0, 0});
-  } else {
-    --at;
+    block.last = static_cast<std::size_t>(at - groups.begin());
   }
-  WidthGroup& group = *at;
+  WidthGroup& group = groups[block.last];
   ++group.cells;
   group.widthSum += tabEndedWidth_;
   group.widest = std::max(group.widest, tabEndedWidth_);
@@ -159,34 +174,28 @@ std::size_t ColumnLayout::spacesAfter(std::size_t i, const CellSize& size) const
   return writing_[i] >= size.width + kPadding ? writing_[i] - size.width : kPadding;
 }
 
-std::size_t ColumnLayout::lineLength(std::span<const CellSize> sizes) {
-  const std::size_t n = sizes.size();
-  if (n == 0 || tabEnded_ || column_ != 0) return 0;
-  std::size_t length = 1;  // the line break
+char* ColumnLayout::writeLine(std::span<const std::string_view> cells,
+                              std::span<const CellSize> sizes, char* p, char* end) {
+  const std::size_t n = cells.size();
+  if (n == 0 || tabEnded_ || column_ != 0) return nullptr;
   for (std::size_t i = 0; i < n; ++i) {
     std::size_t spaces = 0;
     if (i + 1 < n) {
       if (i == writing_.size()) writing_.push_back(widths_[nextBlock_++]);
       spaces = spacesAfter(i, sizes[i]);
     }
-    if (sink_ && (sizes[i].bytes >= kLongRun || spaces >= kLongRun)) return 0;
-    length += sizes[i].bytes + spaces;
-  }
-  return length;
-}
-
-char* ColumnLayout::writeLine(std::span<const std::string_view> cells,
-                              std::span<const CellSize> sizes, char* p) {
-  const std::size_t n = cells.size();
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    bytes::copy(p, cells[i].data(), cells[i].size());
-    p += cells[i].size();
-    const std::size_t spaces = spacesAfter(i, sizes[i]);
-    std::memset(p, ' ', spaces);
+    const std::size_t bytes = cells[i].size();
+    if (sink_ && (bytes >= kLongRun || spaces >= kLongRun)) return nullptr;
+    if (static_cast<std::size_t>(end - p) <= bytes + spaces) return nullptr;  // and the '\n'
+    bytes::copy(p, cells[i].data(), bytes);
+    p += bytes;
+    if (spaces <= kBlanks.size()) {
+      bytes::copy(p, kBlanks.data(), spaces);
+    } else {
+      std::memset(p, ' ', spaces);
+    }
     p += spaces;
   }
-  bytes::copy(p, cells[n - 1].data(), cells[n - 1].size());
-  p += cells[n - 1].size();
   *p++ = '\n';
   writing_.resize(std::min(n - 1, writing_.size()));
   return p;

@@ -55,14 +55,12 @@ class ColumnLayout {
   void endMeasure();
   // Appends the piece, aligned, to `out`.
   void write(std::string_view piece, std::string& out, char ending = '\0');
-  // The second pass of measureLine(), in two steps. How long the line is once written (its
-  // cells, their padding and the line break), or 0 when it is not to be written in one piece (it
-  // does not begin a line, or it holds a long run for the sink): write() then takes it a cell at
-  // a time. Only right after lineLength(): writes the line at p, which has room for that many
-  // bytes, and gives the end.
-  std::size_t lineLength(std::span<const CellSize> sizes);
+  // The second pass of measureLine(): writes the line (its cells, their padding and the line
+  // break) into [p, end) in one piece and gives where it ends. Null when it does not fit there,
+  // does not begin a line, or holds a long run for the sink: write() then takes it a cell at a
+  // time (what was written at p does not count).
   char* writeLine(std::span<const std::string_view> cells, std::span<const CellSize> sizes,
-                  char* p);
+                  char* p, char* end);
   // From now on write() hands a long run of text (a cell, or the padding after one, of 64 KiB
   // and more) to `sink` instead of appending it: first what `out` holds, which is then cleared,
   // then the run (padding in slices of 64 KiB), so that neither is ever held whole.
@@ -81,6 +79,7 @@ class ColumnLayout {
   struct OpenBlock {
     std::size_t slot;                // in widths_
     std::vector<WidthGroup> groups;  // by ascending bits
+    std::size_t last = 0;            // the group of the last cell
     std::uint64_t budget = 0;        // the padding the block's lines allow, so far
   };
 

@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::string_view kTrue = "\xE2\x9C\x93";   // ✓
 constexpr std::string_view kFalse = "\xE2\x9C\x97";  // ✗
-constexpr std::size_t kBlockBytes = 1 << 20;
+constexpr std::size_t kBlockBytes = platform::LargeBlock::kHugePageBytes;
+// A cell this long is not copied but kept as a block of its own.
+constexpr std::size_t kWholeCellBytes = 1 << 20;
 constexpr std::size_t kKnownKeys = 64;  // members of an entry whose keys are remembered
 // A cell up to this long is compared with the one above it in its column: a repeated one is kept
 // as a single byte (a long list of empty entries then takes less memory than its reply).
@@ -230,7 +232,7 @@ void ListTable::endEntry() {
       sizes_[i] = sizeOfCell(view);
     }
     rowBytes += kHeaderBytes + view.size();
-    wholeCell = wholeCell || view.size() >= kBlockBytes;
+    wholeCell = wholeCell || view.size() >= kWholeCellBytes;
   }
   table_.measure(views_, sizes_);
   if (same == (columns == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << columns) - 1)) {
@@ -261,7 +263,7 @@ void ListTable::keepEach(std::uint64_t same) {
       continue;
     }
     std::string& text = cells_[i].text;
-    if (views_[i].size() >= kBlockBytes && views_[i].data() == text.data()) {
+    if (views_[i].size() >= kWholeCellBytes && views_[i].data() == text.data()) {
       keepWhole(text, sizes_[i]);
       above_[i].known = false;
       continue;
@@ -276,12 +278,9 @@ void ListTable::keepEach(std::uint64_t same) {
 
 // Where `bytes` more can be written in the last block, or in a new one when it lacks the room.
 char* ListTable::roomFor(std::size_t bytes) {
-  if (kept_.empty() || !kept_.back().room || kept_.back().capacity - kept_.back().size < bytes) {
-    Block& block = kept_.emplace_back();
-    block.capacity = std::max(kBlockBytes, bytes);
-    block.room = std::make_unique_for_overwrite<char[]>(block.capacity);
-  }
-  return kept_.back().room.get() + kept_.back().size;
+  if (kept_.empty() || !kept_.back().room || kept_.back().room.size() - kept_.back().size < bytes)
+    kept_.emplace_back().room = platform::LargeBlock(std::max(kBlockBytes, bytes));
+  return kept_.back().room.data() + kept_.back().size;
 }
 
 // Keeps a mark (one byte).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "json/list_stream.h"
+#include "platform/large_block.h"
 #include "platform/output.h"
 #include "render/cell_size.h"
 #include "render/table.h"
@@ -61,11 +62,10 @@ class ListTable final : public json::ListEntries {
 
   // A block of kept cells: room of its own, or the text of one long cell taken over whole.
   struct Block {
-    std::unique_ptr<char[]> room;
+    platform::LargeBlock room;
     std::size_t size = 0;
-    std::size_t capacity = 0;
     std::string whole;
-    const char* data() const { return room ? room.get() : whole.data(); }
+    const char* data() const { return room ? room.data() : whole.data(); }
     std::size_t length() const { return room ? size : whole.size(); }
   };
   // Calls f(cell, column) for each column that shows the member being read.
@@ -110,7 +110,7 @@ class ListTable final : public json::ListEntries {
   std::vector<Above> above_;
   char* roomFor(std::size_t bytes);
   void used(const char* end) {
-    kept_.back().size = static_cast<std::size_t>(end - kept_.back().room.get());
+    kept_.back().size = static_cast<std::size_t>(end - kept_.back().room.data());
   }
   std::vector<Block> kept_;  // the cells of all rows, each after its header, in blocks
   std::vector<std::string> held_;  // per column while printing, a repeated cell of a block gone

@@ -79,13 +79,15 @@ void Table::write(std::span<const std::string_view> cells) {
 // A plain line is written straight into lines_, once what the generic writes left has gone out.
 void Table::write(std::span<const std::string_view> cells, std::span<const CellSize> sizes) {
   if (!plain(sizes)) return write(cells);
-  const std::size_t length = layout_.lineLength(sizes);
-  if (length == 0 || length > kLinesBytes) return write(cells);
   if (!pending_.empty()) emit();
-  if (kLinesBytes - linesUsed_ < length) writeLines();
   if (!lines_) lines_ = std::make_unique_for_overwrite<char[]>(kLinesBytes);
-  linesUsed_ = static_cast<std::size_t>(
-      layout_.writeLine(cells, sizes, lines_.get() + linesUsed_) - lines_.get());
+  char* end = layout_.writeLine(cells, sizes, lines_.get() + linesUsed_, lines_.get() + kLinesBytes);
+  if (end == nullptr && linesUsed_ != 0) {
+    writeLines();
+    end = layout_.writeLine(cells, sizes, lines_.get(), lines_.get() + kLinesBytes);
+  }
+  if (end == nullptr) return write(cells);
+  linesUsed_ = static_cast<std::size_t>(end - lines_.get());
 }
 
 void Table::writeLines() {
