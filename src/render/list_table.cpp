@@ -190,16 +190,23 @@ void ListTable::endObject() {
 // column's prefix and suffix; a status mark for a status column.
 void ListTable::makeCell(std::size_t i, std::string& made) {
   const ListColumn& column = columns_[i];
-  const Cell& cell = cells_[i];
+  Cell& cell = cells_[i];
   if (column.statusMark) {
     views_[i] = cell.marked ? kTrue : kFalse;
     return;
   }
   const std::string_view value = cell.present ? std::string_view(cell.text) : "<nil>";
   const bool shorten = column.shortenTo != 0 && value.size() > column.shortenTo;
-  if (!shorten && column.prefix.empty() && column.suffix.empty()) {
-    views_[i] = value;
-    return;
+  if (column.prefix.empty() && column.suffix.empty()) {
+    if (shorten && cell.present) {
+      truncateInPlace(cell.text, column.shortenTo);  // the value is not needed whole any more
+      views_[i] = cell.text;
+      return;
+    }
+    if (!shorten) {
+      views_[i] = value;
+      return;
+    }
   }
   made.assign(column.prefix);
   if (shorten) {

@@ -12,5 +12,7 @@ namespace skelmar::render {
 std::string truncate(std::string_view s, std::size_t maxLen);
 // Appends what truncate() gives to `out`.
 void appendTruncated(std::string& out, std::string_view s, std::size_t maxLen);
+// Makes `s` what truncate() gives for it.
+void truncateInPlace(std::string& s, std::size_t maxLen);
 
 }  // namespace skelmar::render

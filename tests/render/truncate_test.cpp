@@ -34,6 +34,9 @@ TEST(RenderTruncate, CutsBytesAndEndsWithThreeDots) {
   for (const auto& c : cases) {
     EXPECT_EQ(truncate(c.in, c.maxLen), c.out) << c.in << " " << c.maxLen;
     EXPECT_LE(truncate(c.in, c.maxLen).size(), c.maxLen);
+    std::string inPlace = c.in;
+    truncateInPlace(inPlace, c.maxLen);
+    EXPECT_EQ(inPlace, c.out) << c.in << " " << c.maxLen;
   }
 }
 
