@@ -57,7 +57,7 @@ class ListStream {
   enum class State : unsigned char { Start, First, Element, AfterElement, AfterList, Whole, Done };
 
   void advance(bool final);
-  void readElement(bool final);
+  void readElements(bool final);
   void failAt(std::size_t offset, std::string_view context);
 
   ListEntries* entries_;    // none once an element of the wrong kind has been found

@@ -42,8 +42,10 @@ inline bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// Most tokens follow one another without white space: a byte above the blank ends the skip at once.
 inline const char* skipSpace(const char* p, const char* end) {
-  while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+  while (p != end && static_cast<unsigned char>(*p) <= ' ' &&
+         (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
     ++p;
   return p;
 }
@@ -117,31 +119,41 @@ class Scanner {
 
   // Scans the whole text; gives the first syntax error, if any (the sink has then seen the
   // events up to it).
-  Status run();
-  // Scans the value at the start of the text and stops after it and the white space behind it,
-  // whatever follows; `consumed` is then where it stopped.
-  Status runPrefix(std::size_t& consumed) {
-    consumed_ = &consumed;
-    return run();
-  }
-  // Where the fault that run() gave begins in the text: the offending character's offset, or the
-  // text's length when the text ended too early.
+  Status run() { return scan(0, nullptr); }
+  // Scans the value that begins at `at` (white space before it allowed) and stops after it and
+  // the white space behind it, whatever follows; `at` is then where it stopped. One scanner may
+  // read several values of its text this way, one after the other.
+  Status runPrefix(std::size_t& at) { return scan(at, &at); }
+  // Where the fault that the last run gave begins in the text: the offending character's offset,
+  // or the text's length when the text ended too early.
   std::size_t errorOffset() const { return errorOffset_; }
 
  private:
-  enum class Expect : std::uint8_t { Value, Key, AfterValue };
+  Status scan(std::size_t from, std::size_t* stop);
 
   // Each helper gets p at the first byte of its token and gives the position after it, or null
   // after storing the error.
-  const char* scanString(const char* p, bool isKey);
-  const char* scanDecodedString(const char* start, const char* p, bool isKey);
+  template <bool isKey>
+  const char* scanString(const char* p);
+  template <bool isKey>
+  const char* scanStringRest(const char* start, const char* p);
+  template <bool isKey>
+  const char* scanDecodedString(const char* start, const char* p);
   const char* scanEscape(const char* p);
   const char* scanHex4(const char* p, char32_t& rune);
   const char* scanNumber(const char* p);
+  const char* matchLiteral(const char* p, std::string_view literal) {
+    if (static_cast<std::size_t>(end_ - p) >= literal.size() &&
+        std::memcmp(p, literal.data(), literal.size()) == 0) {
+      return p + literal.size();
+    }
+    return scanLiteral(p, literal);
+  }
   const char* scanLiteral(const char* p, std::string_view literal);
 
-  void emit(std::string_view s, bool inText, bool isKey) {
-    if (isKey) {
+  template <bool isKey>
+  void emit(std::string_view s, bool inText) {
+    if constexpr (isKey) {
       sink_.key(s, inText);
     } else {
       sink_.string(s, inText);
@@ -175,142 +187,147 @@ class Scanner {
   Sink& sink_;
   std::string decoded_;  // the current string when it needed decoding
   std::optional<Error> error_;
-  std::size_t* consumed_ = nullptr;  // set for runPrefix
   std::size_t errorOffset_ = 0;
   std::size_t maxDepth_;
   bool inObject_[kMaxDepth];  // per open container: object (true) or list (false)
 };
 
+// A state machine whose states are the labels: `value` before a value, `key` before an object's
+// key, `afterValue` after a value (or a container's end).
 template <class Sink>
-Status Scanner<Sink>::run() {
-  const char* p = text_.data();
+Status Scanner<Sink>::scan(std::size_t from, std::size_t* stop) {
+  const char* p = text_.data() + from;
+  const char* const end = end_;
   std::size_t depth = 0;
-  Expect expect = Expect::Value;
-  for (;;) {
-    p = skipSpace(p, end_);
-    if (expect == Expect::AfterValue && depth == 0) {
-      if (consumed_ != nullptr) {
-        *consumed_ = static_cast<std::size_t>(p - text_.data());
-        return Status::success();
+value:
+  p = skipSpace(p, end);
+  if (p == end) return endTooEarly();
+  switch (*p) {
+    case '{':
+      if (depth == maxDepth_) return tooDeepAt(p);
+      inObject_[depth++] = true;
+      sink_.beginObject();
+      p = skipSpace(p + 1, end);
+      if (p != end && *p == '}') {
+        ++p;
+        --depth;
+        sink_.endObject();
+        goto afterValue;
       }
-      if (p != end_) return invalidAt(p, "after top-level value");
+      goto key;
+    case '[':
+      if (depth == maxDepth_) return tooDeepAt(p);
+      inObject_[depth++] = false;
+      sink_.beginList();
+      p = skipSpace(p + 1, end);
+      if (p != end && *p == ']') {
+        ++p;
+        --depth;
+        sink_.endList();
+        goto afterValue;
+      }
+      goto value;
+    case '"':
+      p = scanString<false>(p);
+      break;
+    case 't':
+      p = matchLiteral(p, "true");
+      if (p) sink_.boolean(true);
+      break;
+    case 'f':
+      p = matchLiteral(p, "false");
+      if (p) sink_.boolean(false);
+      break;
+    case 'n':
+      p = matchLiteral(p, "null");
+      if (p) sink_.null();
+      break;
+    default:
+      if (*p != '-' && !isDigit(*p)) return invalidAt(p, "looking for beginning of value");
+      p = scanNumber(p);
+  }
+  if (!p) return takeError();
+afterValue:
+  p = skipSpace(p, end);
+  if (depth == 0) {
+    if (stop != nullptr) {
+      *stop = static_cast<std::size_t>(p - text_.data());
       return Status::success();
     }
-    if (p == end_) return endTooEarly();
-    switch (expect) {
-      case Expect::Value:
-        expect = Expect::AfterValue;
-        switch (*p) {
-          case '{':
-            if (depth == maxDepth_) return tooDeepAt(p);
-            inObject_[depth++] = true;
-            sink_.beginObject();
-            p = skipSpace(p + 1, end_);
-            if (p != end_ && *p == '}') {
-              ++p;
-              --depth;
-              sink_.endObject();
-            } else {
-              expect = Expect::Key;
-            }
-            break;
-          case '[':
-            if (depth == maxDepth_) return tooDeepAt(p);
-            inObject_[depth++] = false;
-            sink_.beginList();
-            p = skipSpace(p + 1, end_);
-            if (p != end_ && *p == ']') {
-              ++p;
-              --depth;
-              sink_.endList();
-            } else {
-              expect = Expect::Value;
-            }
-            break;
-          case '"':
-            p = scanString(p, false);
-            break;
-          case 't':
-            p = scanLiteral(p, "true");
-            if (p) sink_.boolean(true);
-            break;
-          case 'f':
-            p = scanLiteral(p, "false");
-            if (p) sink_.boolean(false);
-            break;
-          case 'n':
-            p = scanLiteral(p, "null");
-            if (p) sink_.null();
-            break;
-          default:
-            if (*p == '-' || isDigit(*p)) {
-              p = scanNumber(p);
-            } else {
-              return invalidAt(p, "looking for beginning of value");
-            }
-        }
-        if (!p) return takeError();
-        break;
-      case Expect::Key:
-        if (*p != '"') {
-          return invalidAt(p, "looking for beginning of object key string");
-        }
-        p = scanString(p, true);
-        if (!p) return takeError();
-        p = skipSpace(p, end_);
-        if (p == end_) return endTooEarly();
-        if (*p != ':') return invalidAt(p, "after object key");
-        ++p;
-        expect = Expect::Value;
-        break;
-      case Expect::AfterValue:
-        if (inObject_[depth - 1]) {
-          if (*p == ',') {
-            expect = Expect::Key;
-          } else if (*p == '}') {
-            --depth;
-            sink_.endObject();
-          } else {
-            return invalidAt(p, "after object key:value pair");
-          }
-        } else {
-          if (*p == ',') {
-            expect = Expect::Value;
-          } else if (*p == ']') {
-            --depth;
-            sink_.endList();
-          } else {
-            return invalidAt(p, "after array element");
-          }
-        }
-        ++p;
-        break;
-    }
+    if (p != end) return invalidAt(p, "after top-level value");
+    return Status::success();
   }
+  if (p == end) return endTooEarly();
+  if (inObject_[depth - 1]) {
+    if (*p == ',') {
+      ++p;
+      goto key;
+    }
+    if (*p != '}') return invalidAt(p, "after object key:value pair");
+    ++p;
+    --depth;
+    sink_.endObject();
+    goto afterValue;
+  }
+  if (*p == ',') {
+    ++p;
+    goto value;
+  }
+  if (*p != ']') return invalidAt(p, "after array element");
+  ++p;
+  --depth;
+  sink_.endList();
+  goto afterValue;
+key:
+  p = skipSpace(p, end);
+  if (p == end) return endTooEarly();
+  if (*p != '"') return invalidAt(p, "looking for beginning of object key string");
+  p = scanString<true>(p);
+  if (!p) return takeError();
+  p = skipSpace(p, end);
+  if (p == end) return endTooEarly();
+  if (*p != ':') return invalidAt(p, "after object key");
+  ++p;
+  goto value;
 }
 
+// The common string, plain ASCII from quote to quote, is taken here; anything else from the first
+// byte that needs a closer look on.
 template <class Sink>
-const char* Scanner<Sink>::scanString(const char* p, bool isKey) {
-  const char* const start = ++p;
+template <bool isKey>
+inline const char* Scanner<Sink>::scanString(const char* p) {
+  const char* const start = p + 1;
+  p = skipPlain(start, end_);
+  if (p != end_ && *p == '"') {
+    emit<isKey>(std::string_view(start, static_cast<std::size_t>(p - start)), true);
+    return p + 1;
+  }
+  return scanStringRest<isKey>(start, p);
+}
+
+// Continues a string that begins at `start` from p, the first byte that is not plain ASCII.
+template <class Sink>
+template <bool isKey>
+const char* Scanner<Sink>::scanStringRest(const char* start, const char* p) {
   for (;;) {
-    p = skipPlain(p, end_);
     if (p == end_) return failAtEnd();
     const auto c = static_cast<unsigned char>(*p);
     if (c == '"') {
-      emit(std::string_view(start, static_cast<std::size_t>(p - start)), true, isKey);
+      emit<isKey>(std::string_view(start, static_cast<std::size_t>(p - start)), true);
       return p + 1;
     }
-    if (c == '\\') return scanDecodedString(start, p, isKey);
+    if (c == '\\') return scanDecodedString<isKey>(start, p);
     if (c < 0x20) return fail(p, "in string literal");
     const utf8::Decoded d = utf8::decode(std::string_view(p, static_cast<std::size_t>(end_ - p)));
-    if (d.size == 1) return scanDecodedString(start, p, isKey);  // not valid UTF-8
-    p += d.size;
+    if (d.size == 1) return scanDecodedString<isKey>(start, p);  // not valid UTF-8
+    p = skipPlain(p + d.size, end_);
   }
 }
 
 // Continues a string from p, where the first byte that is not taken as it stands was found.
 template <class Sink>
-const char* Scanner<Sink>::scanDecodedString(const char* start, const char* p, bool isKey) {
+template <bool isKey>
+const char* Scanner<Sink>::scanDecodedString(const char* start, const char* p) {
   decoded_.assign(start, p);
   for (;;) {
     const char* run = p;
@@ -319,7 +336,7 @@ const char* Scanner<Sink>::scanDecodedString(const char* start, const char* p, b
     if (p == end_) return failAtEnd();
     const auto c = static_cast<unsigned char>(*p);
     if (c == '"') {
-      emit(decoded_, false, isKey);
+      emit<isKey>(decoded_, false);
       return p + 1;
     }
     if (c == '\\') {
