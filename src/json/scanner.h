@@ -56,21 +56,25 @@ inline bool isPlainStringByte(char c) {
   return b >= 0x20 && b < 0x80 && b != '"' && b != '\\';
 }
 
+#if defined(__SSE2__)
+// Of the sixteen bytes from p, those that are not plain ASCII string content, one bit each
+// (lowest bit: p[0]). As signed bytes, those from 0x80 are negative, so one comparison flags them
+// together with the controls.
+inline unsigned notPlain16(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i hits = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+      _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
 // The first byte from p that is not plain ASCII string content (or end).
 inline const char* skipPlain(const char* p, const char* end) {
 #if defined(__SSE2__)
-  // Sixteen bytes at a time. As signed bytes, those from 0x80 are negative, so one comparison
-  // flags them together with the controls.
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i space = _mm_set1_epi8(0x20);
   while (end - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-                     _mm_cmplt_epi8(bytes, space));
-    const int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask));
+    if (const unsigned mask = notPlain16(p); mask != 0) return p + std::countr_zero(mask);
     p += 16;
   }
 #endif
@@ -129,7 +133,7 @@ class Scanner {
   std::size_t errorOffset() const { return errorOffset_; }
 
  private:
-  Status scan(std::size_t from, std::size_t* stop);
+  [[gnu::noinline]] Status scan(std::size_t from, std::size_t* stop);
 
   // Each helper gets p at the first byte of its token and gives the position after it, or null
   // after storing the error.
@@ -193,43 +197,48 @@ class Scanner {
 };
 
 // A state machine whose states are the labels: `value` before a value, `key` before an object's
-// key, `afterValue` after a value (or a container's end).
+// key, `afterValue` after a value (or a container's end). Each state looks for the byte that
+// usually comes first and skips white space only when it finds some.
 template <class Sink>
 Status Scanner<Sink>::scan(std::size_t from, std::size_t* stop) {
   const char* p = text_.data() + from;
   const char* const end = end_;
   std::size_t depth = 0;
+  bool inObject = false;  // the innermost open container is an object
 value:
-  p = skipSpace(p, end);
   if (p == end) return endTooEarly();
+  if (*p == '"') {
+    p = scanString<false>(p);
+    if (!p) return takeError();
+    goto afterValue;
+  }
   switch (*p) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+      p = skipSpace(p + 1, end);
+      goto value;
     case '{':
       if (depth == maxDepth_) return tooDeepAt(p);
-      inObject_[depth++] = true;
+      inObject_[depth++] = inObject = true;
       sink_.beginObject();
       p = skipSpace(p + 1, end);
       if (p != end && *p == '}') {
         ++p;
-        --depth;
-        sink_.endObject();
-        goto afterValue;
+        goto close;
       }
       goto key;
     case '[':
       if (depth == maxDepth_) return tooDeepAt(p);
-      inObject_[depth++] = false;
+      inObject_[depth++] = inObject = false;
       sink_.beginList();
       p = skipSpace(p + 1, end);
       if (p != end && *p == ']') {
         ++p;
-        --depth;
-        sink_.endList();
-        goto afterValue;
+        goto close;
       }
       goto value;
-    case '"':
-      p = scanString<false>(p);
-      break;
     case 't':
       p = matchLiteral(p, "true");
       if (p) sink_.boolean(true);
@@ -248,8 +257,8 @@ value:
   }
   if (!p) return takeError();
 afterValue:
-  p = skipSpace(p, end);
   if (depth == 0) {
+    p = skipSpace(p, end);
     if (stop != nullptr) {
       *stop = static_cast<std::size_t>(p - text_.data());
       return Status::success();
@@ -258,35 +267,42 @@ afterValue:
     return Status::success();
   }
   if (p == end) return endTooEarly();
-  if (inObject_[depth - 1]) {
-    if (*p == ',') {
-      ++p;
-      goto key;
-    }
-    if (*p != '}') return invalidAt(p, "after object key:value pair");
-    ++p;
-    --depth;
-    sink_.endObject();
-    goto afterValue;
-  }
   if (*p == ',') {
     ++p;
+    if (inObject) goto key;
     goto value;
   }
-  if (*p != ']') return invalidAt(p, "after array element");
-  ++p;
+  if (*p == (inObject ? '}' : ']')) {
+    ++p;
+    goto close;
+  }
+  if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
+    p = skipSpace(p + 1, end);
+    goto afterValue;
+  }
+  return invalidAt(p, inObject ? "after object key:value pair" : "after array element");
+close:  // the innermost container has just ended
   --depth;
-  sink_.endList();
+  if (inObject) {
+    sink_.endObject();
+  } else {
+    sink_.endList();
+  }
+  inObject = depth != 0 && inObject_[depth - 1];
   goto afterValue;
 key:
-  p = skipSpace(p, end);
-  if (p == end) return endTooEarly();
-  if (*p != '"') return invalidAt(p, "looking for beginning of object key string");
+  if (p == end || *p != '"') {
+    p = skipSpace(p, end);
+    if (p == end) return endTooEarly();
+    if (*p != '"') return invalidAt(p, "looking for beginning of object key string");
+  }
   p = scanString<true>(p);
   if (!p) return takeError();
-  p = skipSpace(p, end);
-  if (p == end) return endTooEarly();
-  if (*p != ':') return invalidAt(p, "after object key");
+  if (p == end || *p != ':') {
+    p = skipSpace(p, end);
+    if (p == end) return endTooEarly();
+    if (*p != ':') return invalidAt(p, "after object key");
+  }
   ++p;
   goto value;
 }
@@ -297,19 +313,31 @@ template <class Sink>
 template <bool isKey>
 inline const char* Scanner<Sink>::scanString(const char* p) {
   const char* const start = p + 1;
+#if defined(__SSE2__)
+  for (p = start; end_ - p >= 16; p += 16) {
+    if (const unsigned mask = notPlain16(p); mask != 0) {
+      p += std::countr_zero(mask);
+      if (*p != '"') break;
+      emit<isKey>(std::string_view(start, static_cast<std::size_t>(p - start)), true);
+      return p + 1;
+    }
+  }
+#else
   p = skipPlain(start, end_);
   if (p != end_ && *p == '"') {
     emit<isKey>(std::string_view(start, static_cast<std::size_t>(p - start)), true);
     return p + 1;
   }
+#endif
   return scanStringRest<isKey>(start, p);
 }
 
-// Continues a string that begins at `start` from p, the first byte that is not plain ASCII.
+// Continues a string that begins at `start` from p, where no byte before is more than plain ASCII.
 template <class Sink>
 template <bool isKey>
 const char* Scanner<Sink>::scanStringRest(const char* start, const char* p) {
   for (;;) {
+    p = skipPlain(p, end_);
     if (p == end_) return failAtEnd();
     const auto c = static_cast<unsigned char>(*p);
     if (c == '"') {
@@ -320,7 +348,7 @@ const char* Scanner<Sink>::scanStringRest(const char* start, const char* p) {
     if (c < 0x20) return fail(p, "in string literal");
     const utf8::Decoded d = utf8::decode(std::string_view(p, static_cast<std::size_t>(end_ - p)));
     if (d.size == 1) return scanDecodedString<isKey>(start, p);  // not valid UTF-8
-    p = skipPlain(p + d.size, end_);
+    p += d.size;
   }
 }
 
