@@ -10,6 +10,8 @@ namespace {
 
 // How much of the reply is held at first; an entry longer than that makes it grow.
 constexpr std::size_t kBufferBytes = 256 << 10;
+// Of a piece that comes while an unfinished element is held, how much joins it at least.
+constexpr std::size_t kJoinBytes = 1 << 10;
 // Near the end of what has arrived, a fault may still be a character cut in two.
 constexpr std::size_t kLongestCharacter = 4;
 
@@ -107,23 +109,42 @@ ListStream::ListStream(ListEntries& entries) : entries_(&entries) {
 }
 
 void ListStream::feed(std::string_view piece) {
-  if (state_ == State::Done) return;
-  if (pos_ == buffer_.size() && state_ != State::Whole) {
-    // Nothing held: the piece is read where it is, and only what it leaves unfinished is kept.
-    text_ = piece;
-    pos_ = 0;
-    advance(false);
-    buffer_.assign(state_ == State::Done ? std::string_view() : piece.substr(pos_));
-    pos_ = 0;
-  } else {
+  while (state_ != State::Done) {
+    if (pos_ == buffer_.size() && state_ != State::Whole) {
+      // Nothing held: the piece is read where it is, and only what it leaves unfinished is kept.
+      text_ = piece;
+      pos_ = 0;
+      advance(false);
+      buffer_.assign(state_ == State::Done ? std::string_view() : piece.substr(pos_));
+      pos_ = 0;
+      return;
+    }
+    // Something held (an unfinished element, mostly): only as much of the piece joins it as it
+    // takes to finish it, at least a little and then as much as a read again asks for.
+    const std::size_t held = buffer_.size() - pos_;
+    std::size_t take = piece.size();
+    if (state_ != State::Whole) {
+      take = std::min(take, std::max(kJoinBytes, retryAt_ > held ? retryAt_ - held : 0));
+    }
     // What has been read goes before the buffer would have to grow.
-    if (pos_ != 0 && buffer_.size() + piece.size() > buffer_.capacity()) {
+    if (pos_ != 0 && buffer_.size() + take > buffer_.capacity()) {
       buffer_.erase(0, pos_);
       pos_ = 0;
     }
-    buffer_.append(piece);
+    buffer_.append(piece.substr(0, take));
     text_ = buffer_;
     advance(false);
+    if (take == piece.size()) return;
+    // Once reading has gone past what was held, what it has not read is still in the piece:
+    // the buffer lets go of it and the piece is read from there in place.
+    const std::size_t unread = buffer_.size() - pos_;
+    if (unread <= take) {
+      piece.remove_prefix(take - unread);
+      buffer_.clear();
+      pos_ = 0;
+    } else {
+      piece.remove_prefix(take);
+    }
   }
 }
 
