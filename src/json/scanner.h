@@ -257,7 +257,16 @@ value:
   }
   if (!p) return takeError();
 afterValue:
-  if (depth == 0) {
+  if (inObject) {
+    if (p != end && *p == ',') {
+      ++p;
+      goto key;
+    }
+    if (p != end && *p == '}') {
+      ++p;
+      goto close;
+    }
+  } else if (depth == 0) {
     p = skipSpace(p, end);
     if (stop != nullptr) {
       *stop = static_cast<std::size_t>(p - text_.data());
@@ -266,6 +275,7 @@ afterValue:
     if (p != end) return invalidAt(p, "after top-level value");
     return Status::success();
   }
+  p = skipSpace(p, end);
   if (p == end) return endTooEarly();
   if (*p == ',') {
     ++p;
@@ -275,10 +285,6 @@ afterValue:
   if (*p == (inObject ? '}' : ']')) {
     ++p;
     goto close;
-  }
-  if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
-    p = skipSpace(p + 1, end);
-    goto afterValue;
   }
   return invalidAt(p, inObject ? "after object key:value pair" : "after array element");
 close:  // the innermost container has just ended
