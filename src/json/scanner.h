@@ -138,7 +138,7 @@ class Scanner {
   // Each helper gets p at the first byte of its token and gives the position after it, or null
   // after storing the error.
   template <bool isKey>
-  const char* scanString(const char* p);
+  const char* scanString(const char* p, const char* end);
   template <bool isKey>
   const char* scanStringRest(const char* start, const char* p);
   template <bool isKey>
@@ -208,7 +208,7 @@ Status Scanner<Sink>::scan(std::size_t from, std::size_t* stop) {
 value:
   if (p == end) return endTooEarly();
   if (*p == '"') {
-    p = scanString<false>(p);
+    p = scanString<false>(p, end);
     if (!p) return takeError();
     goto afterValue;
   }
@@ -302,7 +302,7 @@ key:
     if (p == end) return endTooEarly();
     if (*p != '"') return invalidAt(p, "looking for beginning of object key string");
   }
-  p = scanString<true>(p);
+  p = scanString<true>(p, end);
   if (!p) return takeError();
   if (p == end || *p != ':') {
     p = skipSpace(p, end);
@@ -314,23 +314,30 @@ key:
 }
 
 // The common string, plain ASCII from quote to quote, is taken here; anything else from the first
-// byte that needs a closer look on.
+// byte that needs a closer look on. `end` is the text's end.
 template <class Sink>
 template <bool isKey>
-inline const char* Scanner<Sink>::scanString(const char* p) {
+inline const char* Scanner<Sink>::scanString(const char* p, const char* end) {
   const char* const start = p + 1;
 #if defined(__SSE2__)
-  for (p = start; end_ - p >= 16; p += 16) {
-    if (const unsigned mask = notPlain16(p); mask != 0) {
-      p += std::countr_zero(mask);
-      if (*p != '"') break;
+  p = start;
+  if (end - p >= 16) {
+    unsigned mask = notPlain16(p);
+    while (mask == 0) {
+      // A long string: thirty-two bytes at a time.
+      p += 16;
+      if (end - p < 32) return scanStringRest<isKey>(start, p);
+      mask = notPlain16(p) | notPlain16(p + 16) << 16;
+    }
+    p += std::countr_zero(mask);
+    if (*p == '"') {
       emit<isKey>(std::string_view(start, static_cast<std::size_t>(p - start)), true);
       return p + 1;
     }
   }
 #else
-  p = skipPlain(start, end_);
-  if (p != end_ && *p == '"') {
+  p = skipPlain(start, end);
+  if (p != end && *p == '"') {
     emit<isKey>(std::string_view(start, static_cast<std::size_t>(p - start)), true);
     return p + 1;
   }
