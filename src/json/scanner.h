@@ -60,13 +60,13 @@ inline bool isPlainStringByte(char c) {
 // Of the sixteen bytes from p, those that are not plain ASCII string content, one bit each
 // (lowest bit: p[0]). With bit 1 flipped, the quote (0x22) becomes 0x20 and the controls stay
 // below it, while every other byte up to 0x7F lands above; as signed bytes, those from 0x80 are
-// negative. So one comparison flags all of them but the backslash.
+// negative. So one comparison finds all of them but the backslash.
 inline unsigned notPlain16(const char* p) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i hits = _mm_or_si128(
-      _mm_cmplt_epi8(_mm_xor_si128(bytes, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x21)),
-      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
-  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  const __m128i plain =
+      _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
+                       _mm_cmpgt_epi8(_mm_xor_si128(bytes, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x20)));
+  return static_cast<unsigned>(_mm_movemask_epi8(plain)) ^ 0xFFFFu;
 }
 #endif
 
