@@ -133,8 +133,11 @@ void ListStream::feed(std::string_view piece) {
     }
     buffer_.append(piece.substr(0, take));
     text_ = buffer_;
-    advance(false);
-    if (take == piece.size()) return;
+    if (take == piece.size()) {
+      advance(false);
+      return;
+    }
+    advance(false, buffer_.size() - take);
     // Once reading has gone past what was held, what it has not read is still in the piece:
     // the buffer lets go of it and the piece is read from there in place.
     const std::size_t unread = buffer_.size() - pos_;
@@ -162,8 +165,9 @@ void ListStream::failAt(std::size_t offset, std::string_view context) {
   state_ = State::Done;
 }
 
-// Reads on as far as what is held allows; `final` when nothing more will come.
-void ListStream::advance(bool final) {
+// Reads on as far as what is held allows; `final` when nothing more will come. Stops early after
+// an element that ends at or beyond `stopPast`.
+void ListStream::advance(bool final, std::size_t stopPast) {
   for (;;) {
     const char* const begin = text_.data();
     const char* const end = begin + text_.size();
@@ -196,8 +200,8 @@ void ListStream::advance(bool final) {
         }
         break;
       case State::Element:
-        readElements(final);
-        if (state_ == State::Element || state_ == State::Done) return;
+        readElements(final, stopPast);
+        if (state_ == State::Element || state_ == State::Done || pos_ >= stopPast) return;
         break;
       case State::AfterElement:
         if (*p == ',') {
@@ -234,8 +238,8 @@ void ListStream::advance(bool final) {
 }
 
 // Reads the elements from pos_ on, each once all of it is held (or nothing more will come), and
-// the commas between them.
-void ListStream::readElements(bool final) {
+// the commas between them, up to the first element that ends at or beyond `stopPast`.
+void ListStream::readElements(bool final, std::size_t stopPast) {
   ElementSink sink;
   detail::Scanner<ElementSink> scanner(text_, sink, detail::kMaxDepth - 1);
   const char* const begin = text_.data();
@@ -292,7 +296,7 @@ void ListStream::readElements(bool final) {
       entries_->endEntry();
       ++size_;
     }
-    if (shrink) return;  // the scanner reads the old text
+    if (shrink || pos_ >= stopPast) return;  // (after a shrink, the scanner reads the old text)
     // The comma to the next element (the scan stopped after the white space behind this one).
     if (pos_ == text_.size() || text_[pos_] != ',') return;
     ++pos_;

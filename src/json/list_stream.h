@@ -56,8 +56,8 @@ class ListStream {
  private:
   enum class State : unsigned char { Start, First, Element, AfterElement, AfterList, Whole, Done };
 
-  void advance(bool final);
-  void readElements(bool final);
+  void advance(bool final, std::size_t stopPast = std::string_view::npos);
+  void readElements(bool final, std::size_t stopPast);
   void failAt(std::size_t offset, std::string_view context);
 
   ListEntries* entries_;    // none once an element of the wrong kind has been found
