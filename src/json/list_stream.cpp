@@ -249,8 +249,7 @@ void ListStream::readElements(bool final, std::size_t stopPast) {
     // The element's first byte tells its kind: the entries get an object or null (from its first
     // value on), nothing of any other kind, nor anything once the reply has the wrong shape.
     const char* const first = detail::skipSpace(begin + pos_, end);
-    const Kind kind = first == end ? Kind::List : kindStartingWith(*first);
-    const bool taken = !shape_ && (kind == Kind::Object || kind == Kind::Null);
+    const bool taken = !shape_ && first != end && (*first == '{' || *first == 'n');
     sink.start(taken ? entries_ : nullptr);
     if (taken) entries_->beginEntry();
     std::size_t at = pos_;
@@ -275,7 +274,7 @@ void ListStream::readElements(bool final, std::size_t stopPast) {
     bool counts = false;
     if (!shape_) {
       if (!taken) {
-        shape_.emplace(wrongKind(kind, "an object"));
+        shape_.emplace(wrongKind(kindStartingWith(*first), "an object"));
       } else if (!sink.tooLarge().empty()) {
         shape_.emplace("number " + std::string(sink.tooLarge()) + " is out of range for a double");
       } else {
