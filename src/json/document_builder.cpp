@@ -65,10 +65,10 @@ Status DocumentBuilder::build(std::string_view text) {
 }
 
 std::size_t DocumentBuilder::buildPrefix(std::string_view text) {
-  std::size_t consumed = text.size();
+  std::size_t at = 0;
   // The text has been checked whole before, so the scan cannot fail.
-  static_cast<void>(Scanner<DocumentBuilder>(text, *this).runPrefix(consumed));
-  return consumed;
+  if (!Scanner<DocumentBuilder>(text, *this).runPrefix(at)) return text.size();
+  return at;
 }
 
 void DocumentBuilder::add(Value v) {

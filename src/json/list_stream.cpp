@@ -10,6 +10,8 @@ namespace {
 
 // How much of the reply is held at first; an entry longer than that makes it grow.
 constexpr std::size_t kBufferBytes = 256 << 10;
+// Of a piece that comes while an unfinished element is held, how much joins it at least.
+constexpr std::size_t kJoinBytes = 1 << 10;
 // Near the end of what has arrived, a fault may still be a character cut in two.
 constexpr std::size_t kLongestCharacter = 4;
 
@@ -17,60 +19,71 @@ Error wrongKind(Kind found, std::string_view expected) {
   return Error("cannot decode " + std::string(kindName(found)) + " into " + std::string(expected));
 }
 
-// The scanner's sink for one element of the list: hands an object or null on to the entries,
-// notes the kind of any other and the first number too large for a double.
+// The scanner's sink for the elements of the list: hands the values of an element on to the
+// entries when the element is one they take, and notes the first number too large for a double.
 class ElementSink {
  public:
-  explicit ElementSink(ListEntries* entries) : entries_(entries) {}
+  // The next element goes to `entries` (none: it is only checked).
+  void start(ListEntries* entries) {
+    entries_ = entries;
+    tooLarge_ = {};
+  }
 
   void null() {
-    if (first(Kind::Null)) entries_->null();
+    if (entries_ != nullptr) entries_->null();
   }
   void boolean(bool b) {
-    if (first(Kind::Boolean)) entries_->boolean(b);
+    if (entries_ != nullptr) entries_->boolean(b);
   }
   void number(std::string_view text, detail::NumberValue n) {
-    if (n.tooLarge && !tooLarge_) tooLarge_.emplace(text);
-    if (first(Kind::Number)) entries_->number(n.value);
+    if (n.tooLarge && tooLarge_.empty()) tooLarge_ = text;
+    if (entries_ != nullptr) entries_->number(n.value);
   }
   void string(std::string_view s, bool) {
-    if (first(Kind::String)) entries_->string(s);
+    if (entries_ != nullptr) entries_->string(s);
   }
   void key(std::string_view k, bool) {
     if (entries_ != nullptr) entries_->key(k);
   }
   void beginList() {
-    if (first(Kind::List)) entries_->beginList();
+    if (entries_ != nullptr) entries_->beginList();
   }
   void endList() {
     if (entries_ != nullptr) entries_->endList();
   }
   void beginObject() {
-    if (first(Kind::Object)) entries_->beginObject();
+    if (entries_ != nullptr) entries_->beginObject();
   }
   void endObject() {
     if (entries_ != nullptr) entries_->endObject();
   }
 
-  // The element's kind, when it has begun.
-  std::optional<Kind> kind() const { return kind_; }
-  const std::optional<std::string>& tooLarge() const { return tooLarge_; }
+  // The text of the element's first number too large for a double (empty: none).
+  std::string_view tooLarge() const { return tooLarge_; }
 
  private:
-  // Whether a value is handed on; the element's first one decides about all of them.
-  bool first(Kind kind) {
-    if (!kind_) {
-      kind_ = kind;
-      if (kind != Kind::Object && kind != Kind::Null) entries_ = nullptr;
-      if (entries_ != nullptr) entries_->beginEntry();
-    }
-    return entries_ != nullptr;
-  }
-
-  ListEntries* entries_;
-  std::optional<Kind> kind_;
-  std::optional<std::string> tooLarge_;
+  ListEntries* entries_ = nullptr;
+  std::string_view tooLarge_;  // a view into the scanned text
 };
+
+// The kind of the value that begins with `c`, when the value turns out well formed.
+Kind kindStartingWith(char c) {
+  switch (c) {
+    case '{':
+      return Kind::Object;
+    case '[':
+      return Kind::List;
+    case '"':
+      return Kind::String;
+    case 't':
+    case 'f':
+      return Kind::Boolean;
+    case 'n':
+      return Kind::Null;
+    default:
+      return Kind::Number;
+  }
+}
 
 // The scanner's sink for a whole reply that is not an array: its kind, and nothing else.
 struct KindSink {
@@ -96,23 +109,45 @@ ListStream::ListStream(ListEntries& entries) : entries_(&entries) {
 }
 
 void ListStream::feed(std::string_view piece) {
-  if (state_ == State::Done) return;
-  if (pos_ == buffer_.size() && state_ != State::Whole) {
-    // Nothing held: the piece is read where it is, and only what it leaves unfinished is kept.
-    text_ = piece;
-    pos_ = 0;
-    advance(false);
-    buffer_.assign(state_ == State::Done ? std::string_view() : piece.substr(pos_));
-    pos_ = 0;
-  } else {
+  while (state_ != State::Done) {
+    if (pos_ == buffer_.size() && state_ != State::Whole) {
+      // Nothing held: the piece is read where it is, and only what it leaves unfinished is kept.
+      text_ = piece;
+      pos_ = 0;
+      advance(false);
+      buffer_.assign(state_ == State::Done ? std::string_view() : piece.substr(pos_));
+      pos_ = 0;
+      return;
+    }
+    // Something held (an unfinished element, mostly): only as much of the piece joins it as it
+    // takes to finish it, at least a little and then as much as a read again asks for.
+    const std::size_t held = buffer_.size() - pos_;
+    std::size_t take = piece.size();
+    if (state_ != State::Whole) {
+      take = std::min(take, std::max(kJoinBytes, retryAt_ > held ? retryAt_ - held : 0));
+    }
     // What has been read goes before the buffer would have to grow.
-    if (pos_ != 0 && buffer_.size() + piece.size() > buffer_.capacity()) {
+    if (pos_ != 0 && buffer_.size() + take > buffer_.capacity()) {
       buffer_.erase(0, pos_);
       pos_ = 0;
     }
-    buffer_.append(piece);
+    buffer_.append(piece.substr(0, take));
     text_ = buffer_;
-    advance(false);
+    if (take == piece.size()) {
+      advance(false);
+      return;
+    }
+    advance(false, buffer_.size() - take);
+    // Once reading has gone past what was held, what it has not read is still in the piece:
+    // the buffer lets go of it and the piece is read from there in place.
+    const std::size_t unread = buffer_.size() - pos_;
+    if (unread <= take) {
+      piece.remove_prefix(take - unread);
+      buffer_.clear();
+      pos_ = 0;
+    } else {
+      piece.remove_prefix(take);
+    }
   }
 }
 
@@ -130,8 +165,9 @@ void ListStream::failAt(std::size_t offset, std::string_view context) {
   state_ = State::Done;
 }
 
-// Reads on as far as what is held allows; `final` when nothing more will come.
-void ListStream::advance(bool final) {
+// Reads on as far as what is held allows; `final` when nothing more will come. Stops early after
+// an element that ends at or beyond `stopPast`.
+void ListStream::advance(bool final, std::size_t stopPast) {
   for (;;) {
     const char* const begin = text_.data();
     const char* const end = begin + text_.size();
@@ -164,9 +200,8 @@ void ListStream::advance(bool final) {
         }
         break;
       case State::Element:
-        if (!final && text_.size() - pos_ < retryAt_) return;
-        readElement(final);
-        if (state_ == State::Element || state_ == State::Done) return;
+        readElements(final, stopPast);
+        if (state_ == State::Element || state_ == State::Done || pos_ >= stopPast) return;
         break;
       case State::AfterElement:
         if (*p == ',') {
@@ -202,48 +237,69 @@ void ListStream::advance(bool final) {
   }
 }
 
-// Reads the element at pos_, when all of it is held (or nothing more will come).
-void ListStream::readElement(bool final) {
-  const std::string_view text = text_.substr(pos_);
-  ElementSink sink(shape_ ? nullptr : entries_);
-  detail::Scanner<ElementSink> scanner(text, sink, detail::kMaxDepth - 1);
-  std::size_t used = 0;
-  Status s = scanner.runPrefix(used);
-  // Unfinished: the text stops inside the element or right after it (where a number could go
-  // on), or a fault sits where a character may be cut in two. It is read again once twice as
-  // much is held, so that a long element is read a bounded number of times.
-  const bool unfinished =
-      s ? used == text.size() : scanner.errorOffset() + kLongestCharacter > text.size();
-  if (!final && unfinished) {
-    retryAt_ = 2 * text.size();
-    return;
-  }
-  retryAt_ = 0;
-  if (!s) {
-    syntax_.emplace(s.error());
-    state_ = State::Done;
-    return;
-  }
-  pos_ += used;
-  state_ = State::AfterElement;
-  if (text_.data() == buffer_.data() && buffer_.capacity() > 4 * kBufferBytes) {
-    // A long entry made the buffer grow: its room goes before the entry's cells are kept.
-    std::string rest;
-    rest.reserve(std::max(kBufferBytes, buffer_.size() - pos_));
-    rest.append(buffer_, pos_);
-    buffer_.swap(rest);
-    text_ = buffer_;
-    pos_ = 0;
-  }
-  if (shape_) return;
-  const Kind kind = sink.kind().value_or(Kind::Null);
-  if (kind != Kind::Object && kind != Kind::Null) {
-    shape_.emplace(wrongKind(kind, "an object"));
-  } else if (sink.tooLarge()) {
-    shape_.emplace("number " + *sink.tooLarge() + " is out of range for a double");
-  } else {
-    entries_->endEntry();
-    ++size_;
+// Reads the elements from pos_ on, each once all of it is held (or nothing more will come), and
+// the commas between them, up to the first element that ends at or beyond `stopPast`.
+void ListStream::readElements(bool final, std::size_t stopPast) {
+  ElementSink sink;
+  detail::Scanner<ElementSink> scanner(text_, sink, detail::kMaxDepth - 1);
+  const char* const begin = text_.data();
+  const char* const end = begin + text_.size();
+  for (;;) {
+    if (!final && text_.size() - pos_ < retryAt_) return;
+    // The element's first byte tells its kind: the entries get an object or null (from its first
+    // value on), nothing of any other kind, nor anything once the reply has the wrong shape.
+    const char* const first = detail::skipSpace(begin + pos_, end);
+    const bool taken = !shape_ && first != end && (*first == '{' || *first == 'n');
+    sink.start(taken ? entries_ : nullptr);
+    if (taken) entries_->beginEntry();
+    std::size_t at = pos_;
+    Status s = scanner.runPrefix(at);
+    // Unfinished: the text stops inside the element or right after it (where a number could go
+    // on), or a fault sits where a character may be cut in two. It is read again once twice as
+    // much is held, so that a long element is read a bounded number of times.
+    const bool unfinished =
+        s ? at == text_.size() : scanner.errorOffset() + kLongestCharacter > text_.size();
+    if (!final && unfinished) {
+      retryAt_ = 2 * (text_.size() - pos_);
+      return;
+    }
+    retryAt_ = 0;
+    if (!s) {
+      syntax_.emplace(s.error());
+      state_ = State::Done;
+      return;
+    }
+    pos_ = at;
+    state_ = State::AfterElement;
+    bool counts = false;
+    if (!shape_) {
+      if (!taken) {
+        shape_.emplace(wrongKind(kindStartingWith(*first), "an object"));
+      } else if (!sink.tooLarge().empty()) {
+        shape_.emplace("number " + std::string(sink.tooLarge()) + " is out of range for a double");
+      } else {
+        counts = true;
+      }
+    }
+    const bool shrink = text_.data() == buffer_.data() && buffer_.capacity() > 4 * kBufferBytes;
+    if (shrink) {
+      // A long entry made the buffer grow: its room goes before the entry's cells are kept.
+      std::string rest;
+      rest.reserve(std::max(kBufferBytes, buffer_.size() - pos_));
+      rest.append(buffer_, pos_);
+      buffer_.swap(rest);
+      text_ = buffer_;
+      pos_ = 0;
+    }
+    if (counts) {
+      entries_->endEntry();
+      ++size_;
+    }
+    if (shrink || pos_ >= stopPast) return;  // (after a shrink, the scanner reads the old text)
+    // The comma to the next element (the scan stopped after the white space behind this one).
+    if (pos_ == text_.size() || text_[pos_] != ',') return;
+    ++pos_;
+    state_ = State::Element;
   }
 }
 

@@ -56,11 +56,11 @@ class ListStream {
  private:
   enum class State : unsigned char { Start, First, Element, AfterElement, AfterList, Whole, Done };
 
-  void advance(bool final);
-  void readElement(bool final);
+  void advance(bool final, std::size_t stopPast = std::string_view::npos);
+  void readElements(bool final, std::size_t stopPast);
   void failAt(std::size_t offset, std::string_view context);
 
-  ListEntries* entries_;    // none once an element of the wrong kind has been found
+  ListEntries* entries_;    // where the entries of a reply of the right shape go
   std::string buffer_;      // between pieces: the text not yet read, from pos_
   std::string_view text_;   // what is being read: the buffer, or a piece read in place
   std::size_t pos_ = 0;     // in text_ while reading, in buffer_ between pieces

@@ -42,8 +42,10 @@ inline bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// Most tokens follow one another without white space: a byte above the blank ends the skip at once.
 inline const char* skipSpace(const char* p, const char* end) {
-  while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+  while (p != end && static_cast<unsigned char>(*p) <= ' ' &&
+         (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
     ++p;
   return p;
 }
@@ -54,21 +56,25 @@ inline bool isPlainStringByte(char c) {
   return b >= 0x20 && b < 0x80 && b != '"' && b != '\\';
 }
 
+#if defined(__SSE2__)
+// Of the sixteen bytes from p, those that are not plain ASCII string content, one bit each
+// (lowest bit: p[0]). With bit 1 flipped, the quote (0x22) becomes 0x20 and the controls stay
+// below it, while every other byte up to 0x7F lands above; as signed bytes, those from 0x80 are
+// negative. So one comparison finds all of them but the backslash.
+inline unsigned notPlain16(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i plain =
+      _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
+                       _mm_cmpgt_epi8(_mm_xor_si128(bytes, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x20)));
+  return static_cast<unsigned>(_mm_movemask_epi8(plain)) ^ 0xFFFFu;
+}
+#endif
+
 // The first byte from p that is not plain ASCII string content (or end).
 inline const char* skipPlain(const char* p, const char* end) {
 #if defined(__SSE2__)
-  // Sixteen bytes at a time. As signed bytes, those from 0x80 are negative, so one comparison
-  // flags them together with the controls.
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i space = _mm_set1_epi8(0x20);
   while (end - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-                     _mm_cmplt_epi8(bytes, space));
-    const int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask));
+    if (const unsigned mask = notPlain16(p); mask != 0) return p + std::countr_zero(mask);
     p += 16;
   }
 #endif
@@ -117,31 +123,41 @@ class Scanner {
 
   // Scans the whole text; gives the first syntax error, if any (the sink has then seen the
   // events up to it).
-  Status run();
-  // Scans the value at the start of the text and stops after it and the white space behind it,
-  // whatever follows; `consumed` is then where it stopped.
-  Status runPrefix(std::size_t& consumed) {
-    consumed_ = &consumed;
-    return run();
-  }
-  // Where the fault that run() gave begins in the text: the offending character's offset, or the
-  // text's length when the text ended too early.
+  Status run() { return scan(0, nullptr); }
+  // Scans the value that begins at `at` (white space before it allowed) and stops after it and
+  // the white space behind it, whatever follows; `at` is then where it stopped. One scanner may
+  // read several values of its text this way, one after the other.
+  Status runPrefix(std::size_t& at) { return scan(at, &at); }
+  // Where the fault that the last run gave begins in the text: the offending character's offset,
+  // or the text's length when the text ended too early.
   std::size_t errorOffset() const { return errorOffset_; }
 
  private:
-  enum class Expect : std::uint8_t { Value, Key, AfterValue };
+  [[gnu::noinline]] Status scan(std::size_t from, std::size_t* stop);
 
   // Each helper gets p at the first byte of its token and gives the position after it, or null
   // after storing the error.
-  const char* scanString(const char* p, bool isKey);
-  const char* scanDecodedString(const char* start, const char* p, bool isKey);
+  template <bool isKey>
+  const char* scanString(const char* p, const char* end);
+  template <bool isKey>
+  const char* scanStringRest(const char* start, const char* p);
+  template <bool isKey>
+  const char* scanDecodedString(const char* start, const char* p);
   const char* scanEscape(const char* p);
   const char* scanHex4(const char* p, char32_t& rune);
   const char* scanNumber(const char* p);
+  const char* matchLiteral(const char* p, std::string_view literal) {
+    if (static_cast<std::size_t>(end_ - p) >= literal.size() &&
+        std::memcmp(p, literal.data(), literal.size()) == 0) {
+      return p + literal.size();
+    }
+    return scanLiteral(p, literal);
+  }
   const char* scanLiteral(const char* p, std::string_view literal);
 
-  void emit(std::string_view s, bool inText, bool isKey) {
-    if (isKey) {
+  template <bool isKey>
+  void emit(std::string_view s, bool inText) {
+    if constexpr (isKey) {
       sink_.key(s, inText);
     } else {
       sink_.string(s, inText);
@@ -175,142 +191,184 @@ class Scanner {
   Sink& sink_;
   std::string decoded_;  // the current string when it needed decoding
   std::optional<Error> error_;
-  std::size_t* consumed_ = nullptr;  // set for runPrefix
   std::size_t errorOffset_ = 0;
   std::size_t maxDepth_;
   bool inObject_[kMaxDepth];  // per open container: object (true) or list (false)
 };
 
+// A state machine whose states are the labels: `value` before a value, `key` before an object's
+// key, `afterValue` after a value (or a container's end). Each state looks for the byte that
+// usually comes first and skips white space only when it finds some.
 template <class Sink>
-Status Scanner<Sink>::run() {
-  const char* p = text_.data();
+Status Scanner<Sink>::scan(std::size_t from, std::size_t* stop) {
+  const char* p = text_.data() + from;
+  const char* const end = end_;
   std::size_t depth = 0;
-  Expect expect = Expect::Value;
-  for (;;) {
-    p = skipSpace(p, end_);
-    if (expect == Expect::AfterValue && depth == 0) {
-      if (consumed_ != nullptr) {
-        *consumed_ = static_cast<std::size_t>(p - text_.data());
-        return Status::success();
+  bool inObject = false;  // the innermost open container is an object
+value:
+  if (p == end) return endTooEarly();
+  if (*p == '"') {
+    p = scanString<false>(p, end);
+    if (!p) return takeError();
+    goto afterValue;
+  }
+  switch (*p) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+      p = skipSpace(p + 1, end);
+      goto value;
+    case '{':
+      if (depth == maxDepth_) return tooDeepAt(p);
+      inObject_[depth++] = inObject = true;
+      sink_.beginObject();
+      p = skipSpace(p + 1, end);
+      if (p != end && *p == '}') {
+        ++p;
+        goto close;
       }
-      if (p != end_) return invalidAt(p, "after top-level value");
+      goto key;
+    case '[':
+      if (depth == maxDepth_) return tooDeepAt(p);
+      inObject_[depth++] = inObject = false;
+      sink_.beginList();
+      p = skipSpace(p + 1, end);
+      if (p != end && *p == ']') {
+        ++p;
+        goto close;
+      }
+      goto value;
+    case 't':
+      p = matchLiteral(p, "true");
+      if (p) sink_.boolean(true);
+      break;
+    case 'f':
+      p = matchLiteral(p, "false");
+      if (p) sink_.boolean(false);
+      break;
+    case 'n':
+      p = matchLiteral(p, "null");
+      if (p) sink_.null();
+      break;
+    default:
+      if (*p != '-' && !isDigit(*p)) return invalidAt(p, "looking for beginning of value");
+      p = scanNumber(p);
+  }
+  if (!p) return takeError();
+afterValue:
+  if (inObject) {
+    if (p != end && *p == ',') {
+      ++p;
+      goto key;
+    }
+    if (p != end && *p == '}') {
+      ++p;
+      goto close;
+    }
+  } else if (depth == 0) {
+    p = skipSpace(p, end);
+    if (stop != nullptr) {
+      *stop = static_cast<std::size_t>(p - text_.data());
       return Status::success();
     }
-    if (p == end_) return endTooEarly();
-    switch (expect) {
-      case Expect::Value:
-        expect = Expect::AfterValue;
-        switch (*p) {
-          case '{':
-            if (depth == maxDepth_) return tooDeepAt(p);
-            inObject_[depth++] = true;
-            sink_.beginObject();
-            p = skipSpace(p + 1, end_);
-            if (p != end_ && *p == '}') {
-              ++p;
-              --depth;
-              sink_.endObject();
-            } else {
-              expect = Expect::Key;
-            }
-            break;
-          case '[':
-            if (depth == maxDepth_) return tooDeepAt(p);
-            inObject_[depth++] = false;
-            sink_.beginList();
-            p = skipSpace(p + 1, end_);
-            if (p != end_ && *p == ']') {
-              ++p;
-              --depth;
-              sink_.endList();
-            } else {
-              expect = Expect::Value;
-            }
-            break;
-          case '"':
-            p = scanString(p, false);
-            break;
-          case 't':
-            p = scanLiteral(p, "true");
-            if (p) sink_.boolean(true);
-            break;
-          case 'f':
-            p = scanLiteral(p, "false");
-            if (p) sink_.boolean(false);
-            break;
-          case 'n':
-            p = scanLiteral(p, "null");
-            if (p) sink_.null();
-            break;
-          default:
-            if (*p == '-' || isDigit(*p)) {
-              p = scanNumber(p);
-            } else {
-              return invalidAt(p, "looking for beginning of value");
-            }
-        }
-        if (!p) return takeError();
-        break;
-      case Expect::Key:
-        if (*p != '"') {
-          return invalidAt(p, "looking for beginning of object key string");
-        }
-        p = scanString(p, true);
-        if (!p) return takeError();
-        p = skipSpace(p, end_);
-        if (p == end_) return endTooEarly();
-        if (*p != ':') return invalidAt(p, "after object key");
-        ++p;
-        expect = Expect::Value;
-        break;
-      case Expect::AfterValue:
-        if (inObject_[depth - 1]) {
-          if (*p == ',') {
-            expect = Expect::Key;
-          } else if (*p == '}') {
-            --depth;
-            sink_.endObject();
-          } else {
-            return invalidAt(p, "after object key:value pair");
-          }
-        } else {
-          if (*p == ',') {
-            expect = Expect::Value;
-          } else if (*p == ']') {
-            --depth;
-            sink_.endList();
-          } else {
-            return invalidAt(p, "after array element");
-          }
-        }
-        ++p;
-        break;
-    }
+    if (p != end) return invalidAt(p, "after top-level value");
+    return Status::success();
   }
+  p = skipSpace(p, end);
+  if (p == end) return endTooEarly();
+  if (*p == ',') {
+    ++p;
+    if (inObject) goto key;
+    goto value;
+  }
+  if (*p == (inObject ? '}' : ']')) {
+    ++p;
+    goto close;
+  }
+  return invalidAt(p, inObject ? "after object key:value pair" : "after array element");
+close:  // the innermost container has just ended
+  --depth;
+  if (inObject) {
+    sink_.endObject();
+  } else {
+    sink_.endList();
+  }
+  inObject = depth != 0 && inObject_[depth - 1];
+  goto afterValue;
+key:
+  if (p == end || *p != '"') {
+    p = skipSpace(p, end);
+    if (p == end) return endTooEarly();
+    if (*p != '"') return invalidAt(p, "looking for beginning of object key string");
+  }
+  p = scanString<true>(p, end);
+  if (!p) return takeError();
+  if (p == end || *p != ':') {
+    p = skipSpace(p, end);
+    if (p == end) return endTooEarly();
+    if (*p != ':') return invalidAt(p, "after object key");
+  }
+  ++p;
+  goto value;
 }
 
+// The common string, plain ASCII from quote to quote, is taken here; anything else from the first
+// byte that needs a closer look on. `end` is the text's end.
 template <class Sink>
-const char* Scanner<Sink>::scanString(const char* p, bool isKey) {
-  const char* const start = ++p;
+template <bool isKey>
+inline const char* Scanner<Sink>::scanString(const char* p, const char* end) {
+  const char* const start = p + 1;
+#if defined(__SSE2__)
+  p = start;
+  if (end - p >= 16) {
+    unsigned mask = notPlain16(p);
+    while (mask == 0) {
+      // A long string: thirty-two bytes at a time.
+      p += 16;
+      if (end - p < 32) return scanStringRest<isKey>(start, p);
+      mask = notPlain16(p) | notPlain16(p + 16) << 16;
+    }
+    p += std::countr_zero(mask);
+    if (*p == '"') {
+      emit<isKey>(std::string_view(start, static_cast<std::size_t>(p - start)), true);
+      return p + 1;
+    }
+  }
+#else
+  p = skipPlain(start, end);
+  if (p != end && *p == '"') {
+    emit<isKey>(std::string_view(start, static_cast<std::size_t>(p - start)), true);
+    return p + 1;
+  }
+#endif
+  return scanStringRest<isKey>(start, p);
+}
+
+// Continues a string that begins at `start` from p, where no byte before is more than plain ASCII.
+template <class Sink>
+template <bool isKey>
+const char* Scanner<Sink>::scanStringRest(const char* start, const char* p) {
   for (;;) {
     p = skipPlain(p, end_);
     if (p == end_) return failAtEnd();
     const auto c = static_cast<unsigned char>(*p);
     if (c == '"') {
-      emit(std::string_view(start, static_cast<std::size_t>(p - start)), true, isKey);
+      emit<isKey>(std::string_view(start, static_cast<std::size_t>(p - start)), true);
       return p + 1;
     }
-    if (c == '\\') return scanDecodedString(start, p, isKey);
+    if (c == '\\') return scanDecodedString<isKey>(start, p);
     if (c < 0x20) return fail(p, "in string literal");
     const utf8::Decoded d = utf8::decode(std::string_view(p, static_cast<std::size_t>(end_ - p)));
-    if (d.size == 1) return scanDecodedString(start, p, isKey);  // not valid UTF-8
+    if (d.size == 1) return scanDecodedString<isKey>(start, p);  // not valid UTF-8
     p += d.size;
   }
 }
 
 // Continues a string from p, where the first byte that is not taken as it stands was found.
 template <class Sink>
-const char* Scanner<Sink>::scanDecodedString(const char* start, const char* p, bool isKey) {
+template <bool isKey>
+const char* Scanner<Sink>::scanDecodedString(const char* start, const char* p) {
   decoded_.assign(start, p);
   for (;;) {
     const char* run = p;
@@ -319,7 +377,7 @@ const char* Scanner<Sink>::scanDecodedString(const char* start, const char* p, b
     if (p == end_) return failAtEnd();
     const auto c = static_cast<unsigned char>(*p);
     if (c == '"') {
-      emit(decoded_, false, isKey);
+      emit<isKey>(decoded_, false);
       return p + 1;
     }
     if (c == '\\') {

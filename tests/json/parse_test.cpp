@@ -116,6 +116,32 @@ TEST(JsonParse, ResolvesEscapesAndReplacesInvalidUtf8) {
   }
 }
 
+TEST(JsonParse, FindsTheEndOfPlainTextWhereverItIs) {
+  // Plain text is taken in blocks of bytes; whatever ends it is found in any of them, also near
+  // the end of the text.
+  const struct {
+    std::string raw, decoded;
+  } stops[] = {{"", ""}, {"\\n", "\n"}, {"\xc3\xa9", "\xc3\xa9"}, {"\xff", "\uFFFD"}};
+  for (std::size_t at = 0; at < 80; ++at) {
+    const std::string plain(at, 'a');
+    for (const auto& stop : stops) {
+      const std::string string = "\"" + plain + stop.raw + "b\"";
+      const std::string decoded = plain + stop.decoded + "b";
+      Result<Document> doc = parse("{" + string + ":" + string + "}");
+      ASSERT_TRUE(doc.ok()) << string;
+      ASSERT_EQ(doc->root().members().size(), 1u) << string;
+      EXPECT_EQ(doc->root().members()[0].key, decoded) << string;
+      EXPECT_EQ(doc->root().members()[0].value.string(), decoded) << string;
+    }
+    Result<Document> control = parse("[\"" + plain + "\tb\"]");
+    ASSERT_FALSE(control.ok()) << at;
+    EXPECT_EQ(control.error().message(), R"(invalid character '\t' in string literal)") << at;
+    Result<Document> cut = parse("[\"" + plain);
+    ASSERT_FALSE(cut.ok()) << at;
+    EXPECT_EQ(cut.error().message(), "unexpected end of JSON input") << at;
+  }
+}
+
 TEST(JsonParse, ConvertsNumbersToTheNearestDouble) {
   constexpr double kMax = std::numeric_limits<double>::max();
   constexpr double kMinSubnormal = std::numeric_limits<double>::denorm_min();

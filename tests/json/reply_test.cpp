@@ -151,6 +151,48 @@ TEST(JsonListReply, RejectsOtherShapes) {
     EXPECT_EQ(readListInPieces(c.in), (Outcome{c.message, 0})) << c.in;
 }
 
+// A reply of `count` entries of many lengths (some above a kilobyte), with white space, escapes,
+// characters of several bytes, numbers, nested values and absent entries.
+std::string longReply(int count) {
+  std::string reply = "[";
+  for (int i = 0; i < count; ++i) {
+    if (i != 0) reply += i % 3 != 0 ? "," : " ,\n ";
+    reply += R"({"id":")" + std::to_string(i) + R"(","text":")" +
+             std::string(static_cast<std::size_t>(i * 397 % 1300), 'x') +
+             R"(\u00e9\ud83d\ude00","n":)" + std::to_string(i) + ".5e1 , \"tags\":[null,true,{\"a\":\"\xC3\xA9\"}]}";
+    if (i % 7 == 0) reply += ",null";
+  }
+  return reply + "]";
+}
+
+// Reads a reply fed in two pieces, cut at `cut`.
+Outcome readCut(std::string_view reply, std::size_t cut) {
+  EntriesText entries;
+  ListStream list(entries);
+  list.feed(reply.substr(0, cut));
+  list.feed(reply.substr(cut));
+  const Status s = list.finish();
+  if (!s) return {s.error().message(), 0};
+  return {entries.text, list.size()};
+}
+
+TEST(JsonListReply, ALongReplyReadsTheSameWhereverItIsCut) {
+  // What one piece leaves unfinished is finished with the next, which is then read in place.
+  const std::string reply = longReply(12);
+  const Outcome whole = readList(reply);
+  ASSERT_EQ(whole.size, 14u);
+  for (std::size_t cut = 1; cut < reply.size(); ++cut)
+    ASSERT_EQ(readCut(reply, cut), whole) << "cut at " << cut;
+  for (std::size_t piece : {1000, 1024, 1500, 4096, 5000, 16384})
+    EXPECT_EQ(readList(reply, piece), whole) << "pieces of " << piece;
+
+  // A fault near the end is found however the reply arrives.
+  const std::string faulty = reply.substr(0, reply.size() - 1) + "}";
+  for (std::size_t cut = 1; cut < faulty.size(); cut += 7)
+    ASSERT_EQ(readCut(faulty, cut).entries, "invalid character '}' after array element")
+        << "cut at " << cut;
+}
+
 TEST(JsonListReply, AllowsTheReadersNestingInsideTheList) {
   constexpr std::size_t kDepth = 10000;  // the list itself is one of them
   const std::string deepest = "[{\"a\":" + std::string(kDepth - 2, '[') +
