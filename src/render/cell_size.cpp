@@ -1,6 +1,5 @@
 #include "render/cell_size.h"
 
-
 #include "support/utf8.h"
 
 namespace skelmar::render {

@@ -201,8 +201,7 @@ char* ColumnLayout::writeLine(std::span<const std::string_view> cells,
   return p;
 }
 
-void ColumnLayout::writeCell(std::string_view text, std::size_t width, char end,
-                             std::string& out) {
+void ColumnLayout::writeCell(std::string_view text, std::size_t width, char end, std::string& out) {
   if (tabEnded_) {
     const std::size_t column = column_++;
     if (column == writing_.size()) writing_.push_back(widths_[nextBlock_++]);

@@ -59,8 +59,8 @@ class ColumnLayout {
   // break) into [p, end) in one piece and gives where it ends. Null when it does not fit there,
   // does not begin a line, or holds a long run for the sink: write() then takes it a cell at a
   // time (what was written at p does not count).
-  char* writeLine(std::span<const std::string_view> cells, std::span<const CellSize> sizes,
-                  char* p, char* end);
+  char* writeLine(std::span<const std::string_view> cells, std::span<const CellSize> sizes, char* p,
+                  char* end);
   // From now on write() hands a long run of text (a cell, or the padding after one, of 64 KiB
   // and more) to `sink` instead of appending it: first what `out` holds, which is then cleared,
   // then the run (padding in slices of 64 KiB), so that neither is ever held whole.

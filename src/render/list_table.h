@@ -92,12 +92,12 @@ class ListTable final : public json::ListEntries {
     std::uint64_t shown;
   };
 
-  std::uint64_t shown_ = 0;  // the columns that show the member being read, one bit each
+  std::uint64_t shown_ = 0;          // the columns that show the member being read, one bit each
   std::vector<KnownKey> knownKeys_;  // by the member's place in the entry
   std::size_t place_ = 0;            // of the next member in the entry
-  std::size_t depth_ = 0;    // open lists and objects in the entry, its own object included
-  std::string number_;       // a number as printed
-  std::vector<std::string> made_;  // per column, a cell made from the value
+  std::size_t depth_ = 0;            // open lists and objects in the entry, its own object included
+  std::string number_;               // a number as printed
+  std::vector<std::string> made_;    // per column, a cell made from the value
   std::vector<std::string_view> views_;
   std::vector<CellSize> sizes_;
   // Per column, the cell of the last row that was kept as its own (in kept_, whose blocks never
@@ -112,7 +112,7 @@ class ListTable final : public json::ListEntries {
   void used(const char* end) {
     kept_.back().size = static_cast<std::size_t>(end - kept_.back().room.data());
   }
-  std::vector<Block> kept_;  // the cells of all rows, each after its header, in blocks
+  std::vector<Block> kept_;        // the cells of all rows, each after its header, in blocks
   std::vector<std::string> held_;  // per column while printing, a repeated cell of a block gone
 };
 

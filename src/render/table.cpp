@@ -81,7 +81,8 @@ void Table::write(std::span<const std::string_view> cells, std::span<const CellS
   if (!plain(sizes)) return write(cells);
   if (!pending_.empty()) emit();
   if (!lines_) lines_ = std::make_unique_for_overwrite<char[]>(kLinesBytes);
-  char* end = layout_.writeLine(cells, sizes, lines_.get() + linesUsed_, lines_.get() + kLinesBytes);
+  char* end =
+      layout_.writeLine(cells, sizes, lines_.get() + linesUsed_, lines_.get() + kLinesBytes);
   if (end == nullptr && linesUsed_ != 0) {
     writeLines();
     end = layout_.writeLine(cells, sizes, lines_.get(), lines_.get() + kLinesBytes);

@@ -42,8 +42,8 @@ class Table {
 
   platform::Output& out_;
   ColumnLayout layout_;
-  std::string header_;   // the header and underline rows
-  std::string pending_;  // output not yet written, from the generic writes
+  std::string header_;             // the header and underline rows
+  std::string pending_;            // output not yet written, from the generic writes
   std::unique_ptr<char[]> lines_;  // or from plain lines (never both at once)
   std::size_t linesUsed_ = 0;
 };
