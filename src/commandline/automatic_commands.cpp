@@ -53,6 +53,14 @@ bool canBackQuote(std::string_view text) {
 
 void attachSwitchesBelow(Command& command) {
   attachAutomaticSwitches(command);
+  // Children not made yet get theirs when they are made.
+  if (command.childrenPending()) {
+    command.addChildrenLater([](Command& parent) {
+      for (const std::unique_ptr<Command>& child : parent.children())
+        attachSwitchesBelow(*child);
+    });
+    return;
+  }
   for (const std::unique_ptr<Command>& child : command.children())
     attachSwitchesBelow(*child);
 }

@@ -117,8 +117,13 @@ std::unique_ptr<Command> buildProgramCommands(App* app) {
   rootCmd->version = SKELMAR_VERSION;  // the project version the build sets
   for (const Registration& registration : kRegistrations) {
     Command& group = rootCmd->addCommand(makeCommand(*registration.record, app));
-    for (const CommandRecord* child : registration.children)
-      group.addCommand(makeCommand(*child, app));
+    // A run makes the commands of a group only when it looks at them.
+    if (!registration.children.empty()) {
+      group.addChildrenLater([&registration, app](Command& made) {
+        for (const CommandRecord* child : registration.children)
+          made.addCommand(makeCommand(*child, app));
+      });
+    }
   }
   return rootCmd;
 }
