@@ -12,14 +12,17 @@
 namespace skelmar::commandline {
 namespace {
 
-void attachSwitch(Command& command, std::string name, char letter, std::string help) {
+// The switch `name`, "help for" or "version for" (`what`) and the command's name as its text,
+// unless the command has a flag of that name.
+void attachSwitch(Command& command, std::string_view name, char letter, std::string_view what) {
   if (command.findFlag(name) != nullptr) return;
   Flag flag;
-  flag.name = std::move(name);
-  flag.shorthand = letter;
+  flag.name = name;
+  flag.shorthand = command.findShorthand(letter) != nullptr ? 0 : letter;
   flag.type = FlagType::Switch;
-  if (command.findShorthand(letter) != nullptr) flag.shorthand = 0;
-  flag.help = std::move(help);
+  const std::string_view commandName = command.name();
+  flag.help.reserve(what.size() + 1 + commandName.size());
+  flag.help.append(what).append(" ").append(commandName);
   flag.automatic = true;
   command.addFlag(std::move(flag));
 }
@@ -53,6 +56,14 @@ bool canBackQuote(std::string_view text) {
 
 void attachSwitchesBelow(Command& command) {
   attachAutomaticSwitches(command);
+  // Children not made yet get theirs when they are made.
+  if (command.childrenPending()) {
+    command.addChildrenLater([](Command& parent) {
+      for (const std::unique_ptr<Command>& child : parent.children())
+        attachSwitchesBelow(*child);
+    });
+    return;
+  }
   for (const std::unique_ptr<Command>& child : command.children())
     attachSwitchesBelow(*child);
 }
@@ -74,10 +85,8 @@ void attachAutomaticCommands(Command& root) {
 }
 
 void attachAutomaticSwitches(Command& command) {
-  attachSwitch(command, "help", 'h', "help for " + std::string(command.name()));
-  if (!command.version.empty()) {
-    attachSwitch(command, "version", 'v', "version for " + std::string(command.name()));
-  }
+  attachSwitch(command, "help", 'h', "help for");
+  if (!command.version.empty()) attachSwitch(command, "version", 'v', "version for");
 }
 
 std::unique_ptr<Command> makeHelpCommand(const Command& root) {

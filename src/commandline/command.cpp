@@ -44,9 +44,31 @@ Command& Command::markRequired(std::string_view name) {
 }
 
 Command& Command::addCommand(std::unique_ptr<Command> child) {
+  children();  // those waiting to be added come first
   child->parent_ = this;
   children_.push_back(std::move(child));
   return *children_.back();
+}
+
+void Command::addChildrenLater(std::function<void(Command&)> add) {
+  if (addLater_) {
+    add = [first = std::move(addLater_), then = std::move(add)](Command& command) {
+      first(command);
+      then(command);
+    };
+  }
+  addLater_ = std::move(add);
+}
+
+const std::vector<std::unique_ptr<Command>>& Command::children() const {
+  if (addLater_) {
+    const std::function<void(Command&)> add = std::move(addLater_);
+    addLater_ = nullptr;
+    // Every command is made as a modifiable object (addCommand takes it as such); only its
+    // readers see it const.
+    add(const_cast<Command&>(*this));
+  }
+  return children_;
 }
 
 std::string_view Command::name() const {
@@ -60,7 +82,7 @@ std::string Command::path() const {
 }
 
 const Command* Command::findChild(std::string_view word, bool firstWord) const {
-  for (const std::unique_ptr<Command>& child : children_) {
+  for (const std::unique_ptr<Command>& child : children()) {
     if (child->onlyAsFirstWord && !firstWord) continue;
     if (child->name() == word) return child.get();
     if (std::find(child->aliases.begin(), child->aliases.end(), word) != child->aliases.end())

@@ -35,7 +35,9 @@ struct Invocation {
 using Handler = std::function<int(Invocation&)>;
 
 // One node of the command tree: the texts, argument rule, handler and flags the program sets,
-// and the children in registration order. A tree is built once; a run only reads it.
+// and the children in registration order. A tree is built once; a run only reads it. A command's
+// children may be added when something first looks at them (addChildrenLater), so that a run
+// makes only the part of the tree it looks at; to every reader they are there from the start.
 class Command {
  public:
   std::string use;  // the name up to the first space, then text shown as is ("get <tid>")
@@ -71,13 +73,18 @@ class Command {
   Command& markRequired(std::string_view name);
   // Appends the child and makes this command its parent; returns the child.
   Command& addCommand(std::unique_ptr<Command> child);
+  // `add` adds children (addCommand) when children() is first called; they take their place in
+  // the order of the calls, as if added now. `add` may look at the command's other children.
+  void addChildrenLater(std::function<void(Command&)> add);
+  bool childrenPending() const { return static_cast<bool>(addLater_); }
 
   std::string_view name() const;  // first word of use
   std::string path() const;       // names from the root, single spaces
   Command* parent() const { return parent_; }
   // The root of the tree this command is in (itself when it has no parent).
   const Command& root() const;
-  const std::vector<std::unique_ptr<Command>>& children() const { return children_; }
+  // Adds the children that wait to be added first.
+  const std::vector<std::unique_ptr<Command>>& children() const;
   // The child that this word names (name or alias, exact), in registration order. A child that
   // only a run's first command word selects is found only when `firstWord` is set.
   const Command* findChild(std::string_view word, bool firstWord = false) const;
@@ -90,6 +97,8 @@ class Command {
  private:
   Command* parent_ = nullptr;
   std::vector<std::unique_ptr<Command>> children_;
+  // Adds the children not made yet; emptied before it runs.
+  mutable std::function<void(Command&)> addLater_;
   std::vector<Flag> flags_;
 };
 

@@ -111,8 +111,12 @@ std::unique_ptr<Command> makeCompletionCommand(const Command& root) {
                          " for the specified shell.\nSee each sub-command's help for details on "
                          "how to use the generated script.\n";
   completion->automatic = true;
-  for (const Shell& shell : kShells)
-    completion->addCommand(makeShellCommand(shell, name));
+  // The root outlives its commands; a run makes the shells' commands only when it looks at them.
+  completion->addChildrenLater([&root](Command& made) {
+    const std::string program(root.name());
+    for (const Shell& shell : kShells)
+      made.addCommand(makeShellCommand(shell, program));
+  });
   return completion;
 }
 

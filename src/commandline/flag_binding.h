@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "commandline/command.h"
 #include "commandline/flag.h"
 #include "commandline/flag_values.h"
 
@@ -99,27 +100,40 @@ consteval std::array<FlagBinding<Options>, N> bindFlags(const FlagBinding<Option
   return bound;
 }
 
+// One flag as the command line declares it.
+template <class Options>
+Flag declaredFlag(const FlagBinding<Options>& binding) {
+  Flag flag;
+  flag.name = binding.names.name;
+  flag.shorthand = binding.names.shorthand;
+  flag.help = binding.names.help;
+  flag.required = binding.presence == Presence::Required;
+  if (binding.number != nullptr) {
+    flag.type = FlagType::Int;
+    flag.defaultInt = binding.defaultNumber;
+  } else if (binding.on != nullptr) {
+    flag.type = FlagType::Switch;
+  } else {
+    flag.defaultString = binding.defaultText;
+  }
+  return flag;
+}
+
 // The flags as the command line declares them.
 template <class Options, std::size_t N>
 std::vector<Flag> declaredFlags(const std::array<FlagBinding<Options>, N>& bindings) {
   std::vector<Flag> flags;
-  for (const FlagBinding<Options>& binding : bindings) {
-    Flag flag;
-    flag.name = binding.names.name;
-    flag.shorthand = binding.names.shorthand;
-    flag.help = binding.names.help;
-    flag.required = binding.presence == Presence::Required;
-    if (binding.number != nullptr) {
-      flag.type = FlagType::Int;
-      flag.defaultInt = binding.defaultNumber;
-    } else if (binding.on != nullptr) {
-      flag.type = FlagType::Switch;
-    } else {
-      flag.defaultString = binding.defaultText;
-    }
-    flags.push_back(std::move(flag));
-  }
+  flags.reserve(N);
+  for (const FlagBinding<Options>& binding : bindings)
+    flags.push_back(declaredFlag(binding));
   return flags;
+}
+
+// Adds the flags, as the command line declares them, to `command`.
+template <class Options, std::size_t N>
+void addDeclaredFlags(const std::array<FlagBinding<Options>, N>& bindings, Command& command) {
+  for (const FlagBinding<Options>& binding : bindings)
+    command.addFlag(declaredFlag(binding));
 }
 
 // The options as this run's flags give them.

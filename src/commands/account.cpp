@@ -62,8 +62,8 @@ int profileCommand(App& app, commandline::Invocation& in) {
   const auto subscriptionLine = [](std::string& view, json::Value profile) {
     const json::Value subscription = profile["subscription_status"];
     view += "  Subscription:      ";
-    view += subscription.isString() && !subscription.string().empty() ? subscription.string()
-                                                                      : "Free";
+    view +=
+        subscription.isString() && !subscription.string().empty() ? subscription.string() : "Free";
     view += '\n';
   };
   return showResource(app, in.out, "/v1/auth/profile", "Profile Information:", kFields,
@@ -103,25 +103,23 @@ int configSetCommand(App& app, commandline::Invocation& in) {
   return 0;
 }
 
-constexpr std::string_view kWebsite = SKELMAR_WEBSITE_URL;
-
 }  // namespace
 
-const CommandRecord authCmd =
-    commandRecord({.use = "auth <api-key>",
-                   .shortText = "Authenticate with your API key",
-                   .longText = "Authenticate with your Skelmar API key.\n"
-                               "Your API key can be found in your Skelmar dashboard at " +
-                               std::string(kWebsite) + "/account/apikeys",
-                   .exactArgs = 1},
-                  authCommand);
-const CommandRecord logoutCmd =
+constinit const CommandRecord authCmd = commandRecord(
+    {.use = "auth <api-key>",
+     .shortText = "Authenticate with your API key",
+     .longText = "Authenticate with your Skelmar API key.\n"
+                 "Your API key can be found in your Skelmar dashboard at " SKELMAR_WEBSITE_URL
+                 "/account/apikeys",
+     .exactArgs = 1},
+    authCommand);
+constinit const CommandRecord logoutCmd =
     commandRecord({.use = "logout", .shortText = "Remove stored API key"}, logoutCommand);
-const CommandRecord profileCmd =
+constinit const CommandRecord profileCmd =
     commandRecord({.use = "profile", .shortText = "Show your profile information"}, profileCommand);
-const CommandRecord configCmd =
+constinit const CommandRecord configCmd =
     commandRecord({.use = "config", .shortText = "Show current configuration"}, configCommand);
-const CommandRecord configSetCmd = commandRecord(
+constinit const CommandRecord configSetCmd = commandRecord(
     {.use = "set <key> <value>", .shortText = "Set a configuration value", .exactArgs = 2},
     configSetCommand);
 

@@ -45,14 +45,14 @@ int apikeysDeleteCommand(App& app, commandline::Invocation& in) {
 
 }  // namespace
 
-const CommandRecord apikeysCmd =
+constinit const CommandRecord apikeysCmd =
     groupRecord({.use = "apikeys", .shortText = "Manage API keys", .aliases = {"keys"}});
-const CommandRecord apikeysListCmd =
+constinit const CommandRecord apikeysListCmd =
     commandRecord({.use = "list", .shortText = "List all API keys"}, apikeysListCommand);
-const CommandRecord apikeysCreateCmd =
-    commandRecord({.use = "create", .shortText = "Create a new API key"}, kApikeysCreateFlags,
-                  apikeysCreateCommand);
-const CommandRecord apikeysDeleteCmd =
+constinit const CommandRecord apikeysCreateCmd =
+    commandRecord<kApikeysCreateFlags, apikeysCreateCommand>(
+        {.use = "create", .shortText = "Create a new API key"});
+constinit const CommandRecord apikeysDeleteCmd =
     commandRecord({.use = "delete <tid>", .shortText = "Delete an API key", .exactArgs = 1},
                   apikeysDeleteCommand);
 

@@ -55,17 +55,16 @@ int appsDeleteCommand(App& app, commandline::Invocation& in) {
 
 }  // namespace
 
-const CommandRecord appsCmd =
+constinit const CommandRecord appsCmd =
     groupRecord({.use = "applications", .shortText = "Manage applications", .aliases = {"apps"}});
-const CommandRecord appsListCmd =
+constinit const CommandRecord appsListCmd =
     commandRecord({.use = "list", .shortText = "List all applications"}, appsListCommand);
-const CommandRecord appsGetCmd =
+constinit const CommandRecord appsGetCmd =
     commandRecord({.use = "get <tid>", .shortText = "Get a specific application", .exactArgs = 1},
                   appsGetCommand);
-const CommandRecord appsCreateCmd =
-    commandRecord({.use = "create", .shortText = "Create a new application"}, kAppsCreateFlags,
-                  appsCreateCommand);
-const CommandRecord appsDeleteCmd =
+constinit const CommandRecord appsCreateCmd = commandRecord<kAppsCreateFlags, appsCreateCommand>(
+    {.use = "create", .shortText = "Create a new application"});
+constinit const CommandRecord appsDeleteCmd =
     commandRecord({.use = "delete <tid>", .shortText = "Delete an application", .exactArgs = 1},
                   appsDeleteCommand);
 

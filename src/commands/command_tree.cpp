@@ -4,9 +4,10 @@
 // framework derives help, suggestions, completion and the manual from the tree built here.
 #include "commands/command_tree.h"
 
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "commandline/automatic_commands.h"
 #include "commands/account.h"
@@ -23,34 +24,41 @@ namespace {
 
 using commandline::Command;
 
-constexpr std::string_view kWebsite = SKELMAR_WEBSITE_URL;
-
 // One child of the root, with its own children.
 struct Registration {
   const CommandRecord* record;
-  std::vector<const CommandRecord*> children = {};
+  std::span<const CommandRecord* const> children = {};
 };
 
+constexpr const CommandRecord* kMessagesChildren[] = {&messagesListCmd, &messagesGetCmd,
+                                                      &messagesSendCmd, &messagesDeleteCmd};
+constexpr const CommandRecord* kAppsChildren[] = {&appsListCmd, &appsGetCmd, &appsCreateCmd,
+                                                  &appsDeleteCmd};
+constexpr const CommandRecord* kDevicesChildren[] = {&devicesListCmd, &devicesGetCmd,
+                                                     &devicesDeleteCmd};
+constexpr const CommandRecord* kWebhooksChildren[] = {&webhooksListCmd, &webhooksGetCmd,
+                                                      &webhooksCreateCmd, &webhooksDeleteCmd};
+constexpr const CommandRecord* kApikeysChildren[] = {&apikeysListCmd, &apikeysCreateCmd,
+                                                     &apikeysDeleteCmd};
+constexpr const CommandRecord* kConfigChildren[] = {&configSetCmd};
+
 // Registration order is what help, suggestions and completion show where they do not sort.
-const std::vector<Registration>& registrations() {
-  static const std::vector<Registration> list = {
-      {&authCmd},
-      {&logoutCmd},
-      {&profileCmd},
-      {&messagesCmd, {&messagesListCmd, &messagesGetCmd, &messagesSendCmd, &messagesDeleteCmd}},
-      {&appsCmd, {&appsListCmd, &appsGetCmd, &appsCreateCmd, &appsDeleteCmd}},
-      {&devicesCmd, {&devicesListCmd, &devicesGetCmd, &devicesDeleteCmd}},
-      {&webhooksCmd, {&webhooksListCmd, &webhooksGetCmd, &webhooksCreateCmd, &webhooksDeleteCmd}},
-      {&apikeysCmd, {&apikeysListCmd, &apikeysCreateCmd, &apikeysDeleteCmd}},
-      {&configCmd, {&configSetCmd}},
-      {&sendCmd},
-  };
-  return list;
-}
+constexpr Registration kRegistrations[] = {
+    {&authCmd},
+    {&logoutCmd},
+    {&profileCmd},
+    {&messagesCmd, kMessagesChildren},
+    {&appsCmd, kAppsChildren},
+    {&devicesCmd, kDevicesChildren},
+    {&webhooksCmd, kWebhooksChildren},
+    {&apikeysCmd, kApikeysChildren},
+    {&configCmd, kConfigChildren},
+    {&sendCmd},
+};
 
 // The handler of a record, bound to `app`.
 commandline::Handler boundHandler(App& app, const CommandRecord& record) {
-  return [&app, &record](commandline::Invocation& in) { return record.run(app, in); };
+  return [&app, run = record.run](commandline::Invocation& in) { return run(app, in); };
 }
 
 // Runnable from the start, so that help, completion and the manual see the command as the user
@@ -68,15 +76,15 @@ void setUnbound(Command& command) {
 std::unique_ptr<Command> makeCommand(const CommandRecord& record, App* app) {
   const CommandTexts& texts = record.texts;
   auto command = std::make_unique<Command>(std::string(texts.use));
-  command->aliases = texts.aliases;
+  for (std::string_view alias : texts.aliases)
+    if (!alias.empty()) command->aliases.emplace_back(alias);
   command->shortText = texts.shortText;
   command->longText = texts.longText;
   command->exactArgs = texts.exactArgs;
-  for (const commandline::Flag& flag : record.flags)
-    command->addFlag(flag);
-  if (record.run && app != nullptr)
+  if (record.addFlags != nullptr) record.addFlags(*command);
+  if (record.run != nullptr && app != nullptr)
     command->handler = boundHandler(*app, record);
-  else if (record.run)
+  else if (record.run != nullptr)
     setUnbound(*command);
   return command;
 }
@@ -84,8 +92,8 @@ std::unique_ptr<Command> makeCommand(const CommandRecord& record, App* app) {
 // Calls `visit` with each registered record and the command built from it.
 template <class Visit>
 void forEachRecord(Command& root, Visit visit) {
-  for (std::size_t i = 0; i < registrations().size(); ++i) {
-    const Registration& registration = registrations()[i];
+  for (std::size_t i = 0; i < std::size(kRegistrations); ++i) {
+    const Registration& registration = kRegistrations[i];
     Command& group = *root.children()[i];
     visit(*registration.record, group);
     for (std::size_t j = 0; j < registration.children.size(); ++j)
@@ -105,13 +113,17 @@ std::unique_ptr<Command> buildProgramCommands(App* app) {
       "Get started by authenticating with your API key:\n"
       "  skelmar auth <your-api-key>\n"
       "\n"
-      "For more information, visit: " +
-      std::string(kWebsite) + "/docs/cli";
+      "For more information, visit: " SKELMAR_WEBSITE_URL "/docs/cli";
   rootCmd->version = SKELMAR_VERSION;  // the project version the build sets
-  for (const Registration& registration : registrations()) {
+  for (const Registration& registration : kRegistrations) {
     Command& group = rootCmd->addCommand(makeCommand(*registration.record, app));
-    for (const CommandRecord* child : registration.children)
-      group.addCommand(makeCommand(*child, app));
+    // A run makes the commands of a group only when it looks at them.
+    if (!registration.children.empty()) {
+      group.addChildrenLater([&registration, app](Command& made) {
+        for (const CommandRecord* child : registration.children)
+          made.addCommand(makeCommand(*child, app));
+      });
+    }
   }
   return rootCmd;
 }
@@ -124,7 +136,7 @@ std::unique_ptr<Command> buildCommandTree(App* app) {
 
 void bindHandlers(Command& root, App& app) {
   forEachRecord(root, [&app](const CommandRecord& record, Command& command) {
-    if (record.run) command.handler = boundHandler(app, record);
+    if (record.run != nullptr) command.handler = boundHandler(app, record);
   });
 }
 

@@ -36,12 +36,13 @@ int devicesDeleteCommand(App& app, commandline::Invocation& in) {
 
 }  // namespace
 
-const CommandRecord devicesCmd = groupRecord({.use = "devices", .shortText = "Manage devices"});
-const CommandRecord devicesListCmd =
+constinit const CommandRecord devicesCmd =
+    groupRecord({.use = "devices", .shortText = "Manage devices"});
+constinit const CommandRecord devicesListCmd =
     commandRecord({.use = "list", .shortText = "List all devices"}, devicesListCommand);
-const CommandRecord devicesGetCmd = commandRecord(
+constinit const CommandRecord devicesGetCmd = commandRecord(
     {.use = "get <tid>", .shortText = "Get a specific device", .exactArgs = 1}, devicesGetCommand);
-const CommandRecord devicesDeleteCmd = commandRecord(
+constinit const CommandRecord devicesDeleteCmd = commandRecord(
     {.use = "delete <tid>", .shortText = "Delete a device", .exactArgs = 1}, devicesDeleteCommand);
 
 }  // namespace skelmar::commands

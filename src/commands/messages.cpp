@@ -55,8 +55,8 @@ int messagesGetCommand(App& app, commandline::Invocation& in) {
       view += ")\n";
     }
   };
-  return showResource(app, in.out, resourcePath("/v1/messages/", in.args[0]), "Message Details:",
-                      kFields, attachmentLine)
+  return showResource(app, in.out, resourcePath("/v1/messages/", in.args[0]),
+                      "Message Details:", kFields, attachmentLine)
              ? 0
              : 1;
 }
@@ -68,13 +68,15 @@ int messagesDeleteCommand(App& app, commandline::Invocation& in) {
 
 }  // namespace
 
-const CommandRecord messagesCmd = groupRecord({.use = "messages", .shortText = "Manage messages"});
-const CommandRecord messagesListCmd = commandRecord(
-    {.use = "list", .shortText = "List all messages"}, kMessagesListFlags, messagesListCommand);
-const CommandRecord messagesGetCmd =
+constinit const CommandRecord messagesCmd =
+    groupRecord({.use = "messages", .shortText = "Manage messages"});
+constinit const CommandRecord messagesListCmd =
+    commandRecord<kMessagesListFlags, messagesListCommand>(
+        {.use = "list", .shortText = "List all messages"});
+constinit const CommandRecord messagesGetCmd =
     commandRecord({.use = "get <tid>", .shortText = "Get a specific message", .exactArgs = 1},
                   messagesGetCommand);
-const CommandRecord messagesDeleteCmd =
+constinit const CommandRecord messagesDeleteCmd =
     commandRecord({.use = "delete <tid>", .shortText = "Delete a message", .exactArgs = 1},
                   messagesDeleteCommand);
 

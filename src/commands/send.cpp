@@ -38,11 +38,9 @@ int messagesSendCommand(App& app, const SendOptions& options, commandline::Invoc
 
 }  // namespace
 
-const CommandRecord messagesSendCmd =
-    commandRecord({.use = "send", .shortText = "Send a new message/notification"}, kSendFlags,
-                  messagesSendCommand);
-const CommandRecord sendCmd = commandRecord(
-    {.use = "send", .shortText = "Quick send a notification (shortcut for 'messages send')"},
-    kSendFlags, messagesSendCommand);
+constinit const CommandRecord messagesSendCmd = commandRecord<kSendFlags, messagesSendCommand>(
+    {.use = "send", .shortText = "Send a new message/notification"});
+constinit const CommandRecord sendCmd = commandRecord<kSendFlags, messagesSendCommand>(
+    {.use = "send", .shortText = "Quick send a notification (shortcut for 'messages send')"});
 
 }  // namespace skelmar::commands

@@ -70,16 +70,17 @@ int webhooksDeleteCommand(App& app, commandline::Invocation& in) {
 
 }  // namespace
 
-const CommandRecord webhooksCmd = groupRecord({.use = "webhooks", .shortText = "Manage webhooks"});
-const CommandRecord webhooksListCmd =
+constinit const CommandRecord webhooksCmd =
+    groupRecord({.use = "webhooks", .shortText = "Manage webhooks"});
+constinit const CommandRecord webhooksListCmd =
     commandRecord({.use = "list", .shortText = "List all webhooks"}, webhooksListCommand);
-const CommandRecord webhooksGetCmd =
+constinit const CommandRecord webhooksGetCmd =
     commandRecord({.use = "get <tid>", .shortText = "Get a specific webhook", .exactArgs = 1},
                   webhooksGetCommand);
-const CommandRecord webhooksCreateCmd =
-    commandRecord({.use = "create", .shortText = "Create a new webhook"}, kWebhooksCreateFlags,
-                  webhooksCreateCommand);
-const CommandRecord webhooksDeleteCmd =
+constinit const CommandRecord webhooksCreateCmd =
+    commandRecord<kWebhooksCreateFlags, webhooksCreateCommand>(
+        {.use = "create", .shortText = "Create a new webhook"});
+constinit const CommandRecord webhooksDeleteCmd =
     commandRecord({.use = "delete <tid>", .shortText = "Delete a webhook", .exactArgs = 1},
                   webhooksDeleteCommand);
 

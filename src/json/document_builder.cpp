@@ -64,13 +64,6 @@ Status DocumentBuilder::build(std::string_view text) {
   return Scanner<DocumentBuilder>(text, *this).run();
 }
 
-std::size_t DocumentBuilder::buildPrefix(std::string_view text) {
-  std::size_t at = 0;
-  // The text has been checked whole before, so the scan cannot fail.
-  if (!Scanner<DocumentBuilder>(text, *this).runPrefix(at)) return text.size();
-  return at;
-}
-
 void DocumentBuilder::add(Value v) {
   if (frames_.empty()) {
     root_ = v;
@@ -85,75 +78,36 @@ void DocumentBuilder::open(bool isObject) {
   frames_.push_back(Frame{isObject ? members_.size() : items_.size(), key_, isObject});
 }
 
-bool DocumentBuilder::skipScalar() {
-  if (!skipping_) return false;
-  skipping_ = skipNesting_ != 0;
-  return true;
-}
-
-bool DocumentBuilder::skipOpen() {
-  if (!skipping_) return false;
-  ++skipNesting_;
-  return true;
-}
-
-bool DocumentBuilder::skipClose() {
-  if (!skipping_) return false;
-  skipping_ = --skipNesting_ != 0;
-  return true;
-}
-
-bool DocumentBuilder::storeEmpty(Value empty) {
-  if (!emptyContainers_ || frames_.size() != 1 || !frames_.back().isObject) return false;
-  add(empty);
-  skipping_ = true;
-  skipNesting_ = 1;
-  return true;
-}
-
 void DocumentBuilder::null() {
-  if (skipScalar()) return;
   add(Value());
 }
 
 void DocumentBuilder::boolean(bool b) {
-  if (skipScalar()) return;
   add(ValueAccess::boolean(b));
 }
 
 void DocumentBuilder::number(std::string_view text, NumberValue n) {
-  if (skipScalar()) return;
   if (n.tooLarge && !firstTooLarge_) firstTooLarge_ = text;
   add(ValueAccess::number(n.value));
 }
 
 void DocumentBuilder::string(std::string_view s, bool inText) {
-  if (skipScalar()) return;
   add(ValueAccess::string(inText ? s.data() : arena_.copy(s), s.size()));
 }
 
 void DocumentBuilder::key(std::string_view s, bool inText) {
-  if (skipping_) return;
-  if (!keep_.empty() && frames_.size() == 1 &&
-      std::find(keep_.begin(), keep_.end(), s) == keep_.end()) {
-    skipping_ = true;
-    return;
-  }
   key_ = inText ? s : std::string_view(arena_.copy(s), s.size());
 }
 
 void DocumentBuilder::beginList() {
-  if (skipOpen() || storeEmpty(ValueAccess::list(nullptr, 0))) return;
   open(false);
 }
 
 void DocumentBuilder::beginObject() {
-  if (skipOpen() || storeEmpty(ValueAccess::object(nullptr, 0))) return;
   open(true);
 }
 
 void DocumentBuilder::endList() {
-  if (skipClose()) return;
   const Frame frame = frames_.back();
   frames_.pop_back();
   const std::span<const Value> items(items_.data() + frame.start, items_.size() - frame.start);
@@ -164,7 +118,6 @@ void DocumentBuilder::endList() {
 }
 
 void DocumentBuilder::endObject() {
-  if (skipClose()) return;
   const Frame frame = frames_.back();
   frames_.pop_back();
   Member* const first = members_.data() + frame.start;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -22,16 +21,6 @@ class DocumentBuilder {
 
   // Scans the whole text into values; gives the first syntax error, if any.
   Status build(std::string_view text);
-  // Scans the one value at the start of the text, which must be there whole; gives where it
-  // ends (white space after it included).
-  std::size_t buildPrefix(std::string_view text);
-
-  // Of the members of the top-level object, stores only those whose keys are among `keys` (all
-  // when it is empty); the others are scanned but not stored. The keys must outlive the builder.
-  void keepOnly(std::span<const std::string_view> keys) { keep_ = keys; }
-  // Stores a list or object held by a member of the top-level object as an empty one of its
-  // kind, its content scanned but not stored (the text still holds it).
-  void keepContainersEmpty() { emptyContainers_ = true; }
 
   // The sink's side, called by the scanner.
   void null();
@@ -57,13 +46,7 @@ class DocumentBuilder {
   };
 
   void add(Value v);
-  // Whether an event belongs to a member being skipped; ends the skip after its value.
-  bool skipScalar();
-  bool skipOpen();
-  bool skipClose();
   void open(bool isObject);
-  // Whether a container opening here is stored empty; its content is then skipped.
-  bool storeEmpty(Value empty);
 
   Arena& arena_;
   std::vector<Value> items_;     // elements of the open lists, innermost last
@@ -71,10 +54,6 @@ class DocumentBuilder {
   std::vector<Frame> frames_;    // the open containers, innermost last
   std::string_view key_;         // the key of the member whose value comes next
   Value root_;
-  std::span<const std::string_view> keep_;
-  bool emptyContainers_ = false;
-  bool skipping_ = false;        // inside the value of a member that is not kept
-  std::size_t skipNesting_ = 0;  // containers open inside that value
   std::optional<std::string_view> firstTooLarge_;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -245,22 +246,31 @@ Result<std::string> readWholeFile(const std::string& path, std::uint64_t limit, 
   if (!file.valid()) return lastSystemError("open", path);
   // Only a file on disk is read: a pipe would block the run, and a device need not end.
   if (::GetFileType(file.get()) != FILE_TYPE_DISK) return notRegularFile("read", path);
-  std::string content;
+  std::uint64_t expected = 0;
   if (LARGE_INTEGER size{}; ::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
     if (static_cast<std::uint64_t>(size.QuadPart) > limit) return tooLargeError();
-    content.reserve(static_cast<std::size_t>(size.QuadPart));
+    expected = static_cast<std::uint64_t>(size.QuadPart);
   }
-  char buffer[65536];
+  // Read straight into the string, one byte more than the file's size so that the end shows at
+  // once: a buffer on the stack would be probed page by page on every run.
+  std::string content(static_cast<std::size_t>(expected) + 1, '\0');
+  std::size_t used = 0;
+  // One byte past the limit is enough to know that a file that grew meanwhile is too large.
+  const std::uint64_t most = limit < std::numeric_limits<std::uint64_t>::max() ? limit + 1 : limit;
   for (;;) {
-    // One byte past the limit is enough to know that a file that grew meanwhile is too large.
-    const std::uint64_t room = limit - std::min<std::uint64_t>(limit, content.size()) + 1;
+    if (used == content.size())
+      content.resize(static_cast<std::size_t>(std::min<std::uint64_t>(2 * content.size(), most)));
+    // ReadFile counts in 32 bits.
+    const DWORD room = static_cast<DWORD>(std::min<std::size_t>(content.size() - used, 1u << 30));
     DWORD n = 0;
-    if (!::ReadFile(file.get(), buffer,
-                    static_cast<DWORD>(std::min<std::uint64_t>(sizeof buffer, room)), &n, nullptr))
+    if (!::ReadFile(file.get(), content.data() + used, room, &n, nullptr))
       return lastSystemError("read", path);
-    if (n == 0) return content;
-    content.append(buffer, n);
-    if (content.size() > limit) return tooLargeError();
+    if (n == 0) {
+      content.resize(used);
+      return content;
+    }
+    used += n;
+    if (used > limit) return tooLargeError();
   }
 }
 
