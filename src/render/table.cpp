@@ -19,6 +19,14 @@ void appendUnderline(std::string& out, std::string_view title) {
     out += kRule;
 }
 
+// A line of cells none of which cuts the line elsewhere.
+[[gnu::always_inline]] inline bool plain(std::span<const CellSize> sizes) {
+  if (sizes.empty()) return false;
+  for (const CellSize& size : sizes)
+    if (size.separated) return false;
+  return true;
+}
+
 }  // namespace
 
 Table::Table(platform::Output& out, std::span<const std::string_view> titles) : out_(out) {
@@ -46,14 +54,6 @@ void Table::measure(std::span<const std::string_view> cells) {
   if (cells.empty()) layout_.measure({}, '\n');
   for (std::size_t i = 0; i < cells.size(); ++i)
     layout_.measure(cells[i], i + 1 < cells.size() ? '\t' : '\n');
-}
-
-// A line of cells none of which cuts the line elsewhere.
-bool Table::plain(std::span<const CellSize> sizes) {
-  if (sizes.empty()) return false;
-  for (const CellSize& size : sizes)
-    if (size.separated) return false;
-  return true;
 }
 
 void Table::measure(std::span<const std::string_view> cells, std::span<const CellSize> sizes) {

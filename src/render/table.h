@@ -35,7 +35,6 @@ class Table {
   void finish();
 
  private:
-  static bool plain(std::span<const CellSize> sizes);
   void emit();
   void writeLines();
   void send(std::string_view text);

@@ -9,7 +9,7 @@
 namespace skelmar::bytes {
 
 // Copies n bytes from `from` to `to` (which do not overlap).
-inline void copy(char* to, const char* from, std::size_t n) {
+[[gnu::always_inline]] inline void copy(char* to, const char* from, std::size_t n) {
   if (n > 32) {
     std::memcpy(to, from, n);
   } else if (n >= 16) {
@@ -38,7 +38,7 @@ inline void copy(char* to, const char* from, std::size_t n) {
 }
 
 // Whether the n bytes at a and at b are the same.
-inline bool same(const char* a, const char* b, std::size_t n) {
+[[gnu::always_inline]] inline bool same(const char* a, const char* b, std::size_t n) {
   if (n > 16) return std::memcmp(a, b, n) == 0;
   if (n >= 8) {
     std::uint64_t a1, a2, b1, b2;
