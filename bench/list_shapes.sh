@@ -54,11 +54,11 @@ for shape in $shapes; do
 done
 
 # The time per entry: CPU time (user and system, best of three runs) and instructions counted by
-# callgrind, each whole and as the cost of the entries added since the size before. Every run must
-# end well and print a row for every entry. Under callgrind the program runs some fifty times
-# slower, and its 30-second limit on a request covers the reading of the list, which is made as the
-# reply arrives: a run that does not finish in time counts no instructions (rather than those of
-# the part it read).
+# cachegrind, each whole and as the cost of the entries added since the size before. Every run must
+# end well and print a row for every entry. Under valgrind the program runs many times slower, and
+# its 30-second limit on a request covers the reading of the list, which is made as the reply
+# arrives: on a busy machine a run of 100k entries and more may not finish in time, and then counts
+# no instructions (rather than those of the part it read).
 cpu() {  # milliseconds of CPU time of one run
   perf stat -x, -e task-clock -o "$work/stat" -- "$@" >"$work/out"
   sed -n 's/^\([0-9.]*\),msec,task-clock.*/\1/p' "$work/stat"
@@ -69,25 +69,27 @@ for count in $sizes; do
   python3 "$(dirname "$0")/messages_reply.py" "$count" >"$work/list.json"
   start "$work/list.json"
   for b in "${builds[@]}"; do
+    name=$(basename "$b")
+    [ "$b" = "${OTHER:-}" ] && name=$OTHER
     best=
     for _ in 1 2 3; do
       ms=$(cpu "$b" messages list --limit "$count")
       rows_ok "$count" || { echo "  $count entries, $b: printed $(wc -l <"$work/out") lines: $(head -c 200 "$work/out")" >&2; exit 1; }
       best=$(awk -v a="$ms" -v b="$best" 'BEGIN { print (b == "" || a < b) ? a : b }')
     done
-    ins=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$b" messages list --limit "$count" 2>&1 >"$work/out" |
-          sed -n 's/.*Collected : //p' || true)
+    ins=$(valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null "$b" messages list \
+            --limit "$count" 2>&1 >"$work/out" | sed -n 's/.*I *refs: *//p' | tr -d , || true)
     rows_ok "$count" || ins=
     line=$(awk -v n="$count" -v ms="$best" -v ins="$ins" -v n0="${lastCount[$b]:-}" -v ms0="${lastMs[$b]:-}" \
                 -v ins0="${lastIns[$b]:-}" 'BEGIN {
       printf "%.0f ns CPU per entry (%.1f ms)", ms * 1e6 / n, ms
       if (n0 != "") printf ", %.0f ns per entry added", (ms - ms0) * 1e6 / (n - n0)
-      if (ins == "") { printf "; instructions not counted: the run under callgrind did not end well"; exit }
+      if (ins == "") { printf "; instructions not counted: the run under valgrind did not end well"; exit }
       printf "; %d instructions per entry", ins / n
       if (n0 != "" && ins0 != "") printf ", %d per entry added", (ins - ins0) / (n - n0)
     }')
     [ -z "$ins" ] && line="$line ($(head -1 "$work/out" | head -c 120))"
-    echo "  $count entries, $(basename "$b"): $line"
+    echo "  $count entries, $name: $line"
     lastCount[$b]=$count lastMs[$b]=$best lastIns[$b]=$ins
   done
   kill "$server"; wait "$server" 2>/dev/null || true; server=
