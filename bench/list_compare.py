@@ -16,7 +16,8 @@ texts with escapes, control characters (tab, newline, vertical tab, form feed in
 that are not UTF-8, wide characters, the lengths around the shortening and comparison limits, now
 and then a cell over 64 KiB or over 1 MiB; numbers of every form; nested lists and objects with
 keys out of order, repeated and escaped differently; repeated and missing members; null entries;
-long lists of a few entries repeated (whole rows and single cells the same as the ones above);
+long lists of a few entries repeated (whole rows and single cells the same as the ones above),
+now and then thousands of rows of long cells;
 empty lists, null, replies that are not a list, break off or turn invalid at the very end. The
 reply arrives with a length, in chunks of random size (so that the reader gets it in pieces cut
 anywhere), gzipped, cut off in transfer, or with an error status.
@@ -49,6 +50,8 @@ class Reply:
 
     def __init__(self, seed, index):
         self.rng = random.Random("%s/%d" % (seed, index))
+        # Drawn apart, so that adding this kind left the other replies of a seed as they were.
+        self.blocks = random.Random("%s/%d/blocks" % (seed, index)).random() < 0.01
         self.long = False  # a cell over 256 bytes
         self.huge = False  # a cell over 64 KiB
 
@@ -245,7 +248,32 @@ class Reply:
             entries = entries[:4]
         return entries
 
+    def many_long_rows(self):
+        """Thousands of rows of cells of 200 to 300 bytes, runs of them the same: the rows kept
+        for printing fill several blocks of 1 MiB, with repeated rows and cells across their
+        ends; the cells of up to 256 bytes are compared with the ones above, the longer ones not."""
+        def long_entry():
+            e = []
+            for m in SHOWN + ["message"]:
+                if m in STATUS:
+                    e.append((m, self.rng.choice([b"true", b"false", b"1"])))
+                else:
+                    n = self.rng.choice([200, 255, 256, 256, 257, self.rng.randint(200, 300)])
+                    fill = self.rng.choice(["x", "é", "€", "😀", "ab\tc"])
+                    t = (fill * n).encode()[:n].decode("utf-8", "ignore")
+                    e.append((m, self.write_string([t + "y" * (n - len(t.encode()))])))
+            return e
+        pool = [long_entry() for _ in range(self.rng.randint(2, 4))] + [None]
+        rows = [pool[0]]
+        for _ in range(self.rng.randint(2000, 5000)):
+            r = self.rng.random()
+            rows.append(rows[-1] if r < 0.5 else self.rng.choice(pool) if r < 0.8 else self.changed(rows[-1]))
+        self.long = True
+        return self.write_list([self.write_entry(e) for e in rows])
+
     def body(self):
+        if self.blocks:
+            return self.many_long_rows()
         r = self.rng.random()
         if r < 0.02:
             return self.value()  # whatever the top level holds
