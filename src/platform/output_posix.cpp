@@ -19,7 +19,10 @@ FileOutput::~FileOutput() {
 
 void FileOutput::write(std::string_view text) {
   if (failed_) return;
-  if (buffer_.empty() && text.size() >= kFlushAt) return writeAll(text);  // no need to copy it
+  if (text.size() >= kFlushAt) {  // a long text goes out as it is, after what is held
+    flush();
+    return writeAll(text);
+  }
   buffer_.append(text);
   if (buffer_.size() >= kFlushAt) flush();
 }

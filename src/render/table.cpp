@@ -92,7 +92,7 @@ void Table::write(std::span<const std::string_view> cells, std::span<const CellS
 }
 
 void Table::writeLines() {
-  send(std::string_view(lines_.get(), linesUsed_));
+  if (linesUsed_ != 0) out_.write(std::string_view(lines_.get(), linesUsed_));
   linesUsed_ = 0;
 }
 
