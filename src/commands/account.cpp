@@ -59,13 +59,16 @@ int profileCommand(App& app, commandline::Invocation& in) {
       {"  Email Verified:    ", "email_verified"},
   };
   // An account without a subscription of its own is on the free plan.
-  const auto subscriptionLine = [](std::string& view, json::Value profile) {
-    const json::Value subscription = profile["subscription_status"];
-    view += "  Subscription:      ";
-    view +=
-        subscription.isString() && !subscription.string().empty() ? subscription.string() : "Free";
-    view += '\n';
-  };
+  static constexpr render::MemberPath kSubscription[] = {{"subscription_status"}};
+  const MoreLines subscriptionLine = {
+      kSubscription, [](std::string& view, const FoundMembers& found) {
+        const render::FoundValue& subscription = found[0];
+        view += "  Subscription:      ";
+        view += subscription.kind == json::Kind::String && !subscription.text.empty()
+                    ? subscription.text
+                    : "Free";
+        view += '\n';
+      }};
   return showResource(app, in.out, "/v1/auth/profile", "Profile Information:", kFields,
                       subscriptionLine)
              ? 0

@@ -2,7 +2,6 @@
 
 #include "api/url.h"
 #include "commands/resource_views.h"
-#include "render/value_text.h"
 
 namespace skelmar::commands {
 namespace {
@@ -46,15 +45,16 @@ int messagesGetCommand(App& app, commandline::Invocation& in) {
       {"  Created:       ", "created_at"},
   };
   // The attachment line appears only for an attachment object.
-  const auto attachmentLine = [](std::string& view, json::Value message) {
-    if (const json::Value attachment = message["attachment"]; attachment.isObject()) {
-      view += "  Attachment:    ";
-      render::appendValueText(view, attachment["file_name"]);
-      view += " (";
-      render::appendValueText(view, attachment["link"]);
-      view += ")\n";
-    }
-  };
+  static constexpr render::MemberPath kAttachment[] = {
+      {"attachment"}, {"attachment", "file_name"}, {"attachment", "link"}};
+  const MoreLines attachmentLine = {kAttachment, [](std::string& view, const FoundMembers& found) {
+                                      if (found[0].kind != json::Kind::Object) return;
+                                      view += "  Attachment:    ";
+                                      view += found[1].text;
+                                      view += " (";
+                                      view += found[2].text;
+                                      view += ")\n";
+                                    }};
   return showResource(app, in.out, resourcePath("/v1/messages/", in.args[0]),
                       "Message Details:", kFields, attachmentLine)
              ? 0

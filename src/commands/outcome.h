@@ -16,15 +16,9 @@ namespace skelmar::commands {
 // Prints the line and a line end, and gives the failure status.
 int fail(platform::Output& out, std::string_view line);
 
-// One request whose reply is a JSON object (or null: an absent object). On a request or decode
-// failure prints "Error: %v" or "Error parsing response: %v" and gives nothing.
-std::optional<json::Document> requestObject(App& app, platform::Output& out,
-                                            std::string_view method, std::string_view path,
-                                            const json::TextObject* body = nullptr);
-
 // A GET whose reply is a list of objects (null: an empty list), read as it arrives: its entries
-// go to `entries` (to be thrown away unless this succeeds). On a request or decode failure
-// prints as requestObject does and gives nothing; else the number of entries.
+// go to `entries` (to be thrown away unless this succeeds). On a request or decode failure prints
+// "Error: %v" or "Error parsing response: %v" and gives nothing; else the number of entries.
 std::optional<std::size_t> requestList(App& app, platform::Output& out, std::string_view path,
                                        json::ListEntries& entries);
 

@@ -4,32 +4,46 @@
 
 #include "api/url.h"
 #include "commands/outcome.h"
+#include "json/object_reply.h"
 #include "render/detail_view.h"
-#include "render/value_text.h"
 
 namespace skelmar::commands {
 namespace {
 
-// The fields follow `text`, the view's first lines, and the lines `more` adds follow them. The
-// view is written in one piece once it is whole, so that a value too big to print (out of memory)
-// leaves nothing of it on the output.
-void writeView(platform::Output& out, std::string text, json::Value object,
-               std::span<const Field> fields, const MoreLines& more = {}) {
-  for (const Field& field : fields) {
-    text += field.label;
-    text += field.prefix;
-    render::appendValueText(text, object[field.member]);
+// One request whose reply is the object a view shows: `text` (the view's first lines), then the
+// fields and the lines `more` adds, written in one piece once the view is whole, so that a value
+// too big to print (out of memory) leaves nothing of it on the output. The reply is read once;
+// only the values the view shows are kept (as text), and the reply goes before the view is made.
+bool requestView(App& app, platform::Output& out, std::string_view method, std::string_view path,
+                 const json::TextObject* body, std::string text, std::span<const Field> fields,
+                 const MoreLines& more) {
+  Result<std::string> reply = app.request(method, path, body);
+  if (!reply) {
+    fail(out, "Error: " + reply.error().message());
+    return false;
+  }
+  std::vector<render::MemberPath> paths;
+  for (const Field& field : fields)
+    paths.push_back({field.member});
+  paths.insert(paths.end(), more.members.begin(), more.members.end());
+  render::ObjectFields found(paths);
+  if (Status s = json::readObjectReply(reply.value(), found); !s) {
+    fail(out, "Error parsing response: " + s.error().message());
+    return false;
+  }
+  std::string().swap(reply.value());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    text += fields[i].label;
+    text += fields[i].prefix;
+    text += found[i].text;
     text += '\n';
   }
-  if (more) more(text, object);
+  if (more.write) more.write(text, FoundMembers(found, fields.size()));
   out.write(text);
+  return true;
 }
 
 }  // namespace
-
-void writeFields(platform::Output& out, json::Value object, std::span<const Field> fields) {
-  writeView(out, std::string(), object, fields);
-}
 
 std::string resourcePath(std::string_view prefix, std::string_view tid) {
   return std::string(prefix) + api::escapePathSegment(tid);
@@ -55,23 +69,15 @@ int listResources(App& app, platform::Output& out, std::string_view path,
   return 0;
 }
 
-std::optional<json::Document> showResource(App& app, platform::Output& out, std::string_view path,
-                                           std::string_view title, std::span<const Field> fields,
-                                           const MoreLines& more) {
-  std::optional<json::Document> reply = requestObject(app, out, "GET", path);
-  if (!reply) return reply;
-  writeView(out, render::detailTitle(title), reply->root(), fields, more);
-  return reply;
+bool showResource(App& app, platform::Output& out, std::string_view path, std::string_view title,
+                  std::span<const Field> fields, const MoreLines& more) {
+  return requestView(app, out, "GET", path, nullptr, render::detailTitle(title), fields, more);
 }
 
-std::optional<json::Document> sendAndShow(App& app, platform::Output& out, std::string_view method,
-                                          std::string_view path, const json::TextObject& body,
-                                          std::string_view confirmation,
-                                          std::span<const Field> fields) {
-  std::optional<json::Document> reply = requestObject(app, out, method, path, &body);
-  if (!reply) return reply;
-  writeView(out, std::string(confirmation) + "\n", reply->root(), fields);
-  return reply;
+bool sendAndShow(App& app, platform::Output& out, std::string_view method, std::string_view path,
+                 const json::TextObject& body, std::string_view confirmation,
+                 std::span<const Field> fields) {
+  return requestView(app, out, method, path, &body, std::string(confirmation) + "\n", fields, {});
 }
 
 int deleteResource(App& app, platform::Output& out, std::string_view path,

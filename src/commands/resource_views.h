@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +11,7 @@
 #include "json/writer.h"
 #include "platform/output.h"
 #include "render/list_table.h"
+#include "render/object_fields.h"
 
 // The shapes every resource command prints: a listing table, a detail view, a confirmation with
 // fields, a deletion. Each family file describes its columns and fields; the printing lives here.
@@ -37,25 +38,37 @@ void setIfGiven(json::TextObject& body, std::string_view member, std::string val
 int listResources(App& app, platform::Output& out, std::string_view path,
                   std::string_view emptyMessage, std::span<const Column> columns);
 
-// Lines a view adds after its fields, appended to the view's text from the reply's object.
-using MoreLines = std::function<void(std::string& view, json::Value object)>;
+// What was found at the members a view's extra lines read, in their order.
+class FoundMembers {
+ public:
+  FoundMembers(const render::ObjectFields& found, std::size_t first)
+      : found_(found), first_(first) {}
+  const render::FoundValue& operator[](std::size_t i) const { return found_[first_ + i]; }
+
+ private:
+  const render::ObjectFields& found_;
+  std::size_t first_;
+};
+
+// Lines a view adds after its fields: the members they read, and how they are appended to the
+// view's text from what was found there.
+struct MoreLines {
+  std::span<const render::MemberPath> members;
+  void (*write)(std::string& view, const FoundMembers& found) = nullptr;
+};
 
 // GET `path`, one object: the title, the separator, the fields and then `more`, written at once
-// when all of it is made (nothing of the view is written when that runs out of memory). Gives the
-// reply, or nothing when the request or the decoding failed (and was reported).
-std::optional<json::Document> showResource(App& app, platform::Output& out, std::string_view path,
-                                           std::string_view title, std::span<const Field> fields,
-                                           const MoreLines& more = {});
+// when all of it is made (nothing of the view is written when that runs out of memory). The reply
+// is read once, keeping only the values the view shows. False when the request or the decoding
+// failed (and was reported).
+bool showResource(App& app, platform::Output& out, std::string_view path, std::string_view title,
+                  std::span<const Field> fields, const MoreLines& more = {});
 
 // Sends `body` to `path` with `method` (POST creates, PATCH or PUT would change), one object
-// back: the confirmation line and the fields. Gives the reply as showResource does.
-std::optional<json::Document> sendAndShow(App& app, platform::Output& out, std::string_view method,
-                                          std::string_view path, const json::TextObject& body,
-                                          std::string_view confirmation,
-                                          std::span<const Field> fields);
-
-// The fields of an object, one line each.
-void writeFields(platform::Output& out, json::Value object, std::span<const Field> fields);
+// back: the confirmation line and the fields, as showResource shows them.
+bool sendAndShow(App& app, platform::Output& out, std::string_view method, std::string_view path,
+                 const json::TextObject& body, std::string_view confirmation,
+                 std::span<const Field> fields);
 
 // DELETE `path`; the reply is not read. The confirmation line on success.
 int deleteResource(App& app, platform::Output& out, std::string_view path,

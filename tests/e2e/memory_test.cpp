@@ -106,14 +106,12 @@ TEST_F(MemoryTest, ABigNestedObjectInAShownColumnPrintsWithinTheLimit) {
 }
 
 TEST_F(MemoryTest, RunningOutOfMemoryEndsWithAnErrorLine) {
-  // 20 MB of one-digit numbers: the reply fits, the values it decodes into (16 bytes for every
-  // two bytes of text) do not.
-  const std::string numbers = listOf(10'000'000, "1");
-  server->on("/v1/messages/big", Reply{200, {}, R"({"title":)" + numbers + "}"});
-  // A list prints from its text, but the cell it makes is held whole: 36 MB of empty objects
-  // print as 72 MB ("map[] " for each "{},").
-  server->on("/v1/messages",
-             Reply{200, {}, R"([{"tid":"m1","application":)" + listOf(12'000'000, "{}") + "}]"});
+  // 36 MB of empty objects: the reply fits, but they print as 72 MB ("map[] " for each "{},"),
+  // and a value is printed whole: a view holds that text and the view made of it, a listing the
+  // cell it makes.
+  const std::string empties = listOf(12'000'000, "{}");
+  server->on("/v1/messages/big", Reply{200, {}, R"({"title":)" + empties + "}"});
+  server->on("/v1/messages", Reply{200, {}, R"([{"tid":"m1","application":)" + empties + "}]"});
   server->on("/v1/messages/small", Reply{200, {}, R"({"tid":"m1"})"});
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"messages", "get", "big"}, {"messages", "list"}}) {
