@@ -42,6 +42,14 @@ COMMANDS = [["messages", "list", "--limit", "5"], ["apps", "list"], ["devices", 
 SHOWN = ["tid", "title", "application", "is_read", "created_at", "name", "color", "is_active",
          "serial_number", "url", "token"]
 IGNORED = ["message", "device", "extra", "ti", "tid ", "TID", "is_active2"]
+# DETAIL=1: the detail views instead, each reply one object.
+DETAIL = os.environ.get("DETAIL", "") == "1"
+if DETAIL:
+    COMMANDS = [["messages", "get", "m1"], ["apps", "get", "a1"], ["devices", "get", "d1"],
+                ["webhooks", "get", "w1"], ["profile"]]
+    SHOWN = SHOWN + ["message", "device", "attachment", "username", "email", "email_verified",
+                     "subscription_status"]
+    IGNORED = ["extra", "ti", "tid ", "TID", "file_name", "link", "attachment2"]
 STATUS = ["is_read", "is_active"]
 
 
@@ -188,6 +196,13 @@ class Reply:
     def member_value(self, name):
         if name in STATUS and self.rng.random() < 0.7:
             return self.rng.choice([b"true", b"false"])
+        if name == "attachment" and self.rng.random() < 0.6:
+            inner = [(self.write_string([k]), self.value()) for k in ["file_name", "link", "size"]
+                     if self.rng.random() < 0.8]
+            if inner and self.rng.random() < 0.2:
+                inner.append(self.rng.choice(inner))
+            self.rng.shuffle(inner)
+            return self.write_object(inner)
         return self.value()
 
     def entry(self):
@@ -272,6 +287,8 @@ class Reply:
         return self.write_list([self.write_entry(e) for e in rows])
 
     def body(self):
+        if DETAIL:
+            return self.detail_body()
         if self.blocks:
             return self.many_long_rows()
         r = self.rng.random()
@@ -305,6 +322,23 @@ class Reply:
                                      b'{"tid":1}\x0b', b'{\xc2\xa0"tid":1}', b"{'tid':1}",
                                      b'{"tid" 1}', b'{tid:1}', b'{"tid":tru}'])
             return b"[" + fault + b"," + body[1:] if len(body) > 2 else b"[" + fault + b"]"
+        return body
+
+    def detail_body(self):
+        """One object (now and then null, another kind, or a faulty text)."""
+        r = self.rng.random()
+        if r < 0.03:
+            return self.value()
+        if r < 0.05:
+            return self.rng.choice([b"", b"null", b" null\n", b"{}", b"[]", b"[{}]", b"{", b"{\"tid\"",
+                                    b"{\"tid\":}", b"{} {}", b"{\"a\":1e400}", b"\xef\xbb\xbf{}"])
+        e = self.entry() or []
+        body = self.write_entry(e)
+        r = self.rng.random()
+        if r < 0.04:
+            return body[:self.rng.randint(0, len(body))]
+        if r < 0.07:
+            return body + self.rng.choice([b" ", b"x", b"}", b"{}", b"\x00", b","])
         return body
 
     def transfer(self, body):

@@ -54,7 +54,9 @@ void ObjectFields::key(std::string_view k) {
     // A key two levels down belongs to the object that is the member's value itself (inside a
     // list it would be deeper).
     if (depth_ == 2) {
-      startAt([&](const MemberPath& path) { return path.member == member_ && path.inner == k; });
+      startAt([&](const MemberPath& path) {
+        return !path.inner.empty() && path.member == member_ && path.inner == k;
+      });
     }
   }
 }

@@ -52,6 +52,8 @@ TEST(RenderObjectFields, FindsWhatTheDecodedReplyHolds) {
       R"({"attachment":{"x":{"file_name":"deeper"},"file_name":["a",{"b":"c"}]}})",
       R"({"title":"tab\there \u00e9 \ud83d\ude00","tid":1e300,"attachment":null})",
       R"({"a":[[[[]]]],"title":[],"tid":{},"attachment":{"file_name":{}}})",
+      // An empty key inside a member is a key like any other.
+      R"({"tid":{"":"x","a":1},"attachment":{"":2,"link":""}})",
   };
   for (const std::string& reply : replies) {
     ObjectFields fields(kPaths);
