@@ -240,22 +240,21 @@ TEST(RenderTable, RowsGivenWithTheirSizesAreLaidOutAsTheirCellsWouldBe) {
     const std::vector<std::string_view> titles = {"TID", "TITLE", "APP", "READ", "CREATED"};
     platform::StringOutput plain, sized;
     Table byCells(plain, titles), bySizes(sized, titles);
-    std::vector<CellSize> sizes;
-    for (const auto& row : rows) {
-      sizes.clear();
+    const auto sizesOf = [](const std::vector<std::string_view>& row) {
+      std::vector<CellSize> sizes;
       for (std::string_view cell : row)
         sizes.push_back(sizeOfCell(cell));
+      return sizes;
+    };
+    for (const auto& row : rows) {
       byCells.measure(row);
-      bySizes.measure(row, sizes);
+      bySizes.measure(row, sizesOf(row));
     }
     byCells.endMeasure();
     bySizes.endMeasure();
     for (const auto& row : rows) {
-      sizes.clear();
-      for (std::string_view cell : row)
-        sizes.push_back(sizeOfCell(cell));
       byCells.write(row);
-      bySizes.write(row, sizes);
+      bySizes.write(row, sizesOf(row));
     }
     byCells.finish();
     bySizes.finish();
