@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/lock_wait.h"
 #include "platform/path.h"
+#include "platform/whole_file.h"
 
 namespace skelmar::platform {
 namespace {
@@ -61,9 +62,7 @@ Result<std::string> resolveLinks(std::string path) {
   return systemError("resolve", path);
 }
 
-Error notRegularFile(std::string_view op, std::string_view path) {
-  return Error(std::string(op) + " " + std::string(path) + ": not a regular file");
-}
+using detail::notRegularFile;
 
 // The temporary file that exists at this moment, for the signal handler, which may use nothing
 // but this buffer and async-signal-safe calls. One save at a time per process.
@@ -254,11 +253,6 @@ Status writeAll(int fd, std::string_view bytes, const std::string& path) {
 
 Result<std::string> readWholeFile(const std::string& path, std::uint64_t limit, bool* tooLarge) {
   if (tooLarge != nullptr) *tooLarge = false;
-  const auto tooLargeError = [&] {
-    if (tooLarge != nullptr) *tooLarge = true;
-    return Error("read " + path + ": file too large (more than " + std::to_string(limit) +
-                 " bytes)");
-  };
   // Only a regular file is read: a FIFO would block the run, and a device need not end.
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notRegularFile("read", path);
@@ -266,28 +260,15 @@ Result<std::string> readWholeFile(const std::string& path, std::uint64_t limit, 
   if (!fd.valid()) return systemError("open", path);
   if (::fstat(fd.get(), &st) != 0) return systemError("stat", path);
   if (!S_ISREG(st.st_mode)) return notRegularFile("read", path);
-  if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > limit) return tooLargeError();
-  // Read straight into the string, one byte more than the file's size so that the end shows at
-  // once: a buffer on the stack would be probed page by page on every run.
-  std::string content(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
-  std::size_t used = 0;
-  // One byte past the limit is enough to know that a file that grew meanwhile is too large.
-  const std::uint64_t most = limit < std::numeric_limits<std::uint64_t>::max() ? limit + 1 : limit;
-  for (;;) {
-    if (used == content.size())
-      content.resize(static_cast<std::size_t>(std::min<std::uint64_t>(2 * content.size(), most)));
-    ssize_t n = ::read(fd.get(), content.data() + used, content.size() - used);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return systemError("read", path);
-    }
-    if (n == 0) {
-      content.resize(used);
-      return content;
-    }
-    used += static_cast<std::size_t>(n);
-    if (used > limit) return tooLargeError();
-  }
+  const std::uint64_t size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  return detail::readOpenFile(path, size, limit, tooLarge,
+                              [&](char* into, std::size_t room) -> Result<std::size_t> {
+                                for (;;) {
+                                  const ssize_t n = ::read(fd.get(), into, room);
+                                  if (n >= 0) return static_cast<std::size_t>(n);
+                                  if (errno != EINTR) return systemError("read", path);
+                                }
+                              });
 }
 
 bool fileExists(const std::string& path) {

@@ -18,6 +18,7 @@
 #include "platform/owned_handle_windows.h"
 #include "platform/path.h"
 #include "platform/system_error_windows.h"
+#include "platform/whole_file.h"
 #include "platform/wide_text_windows.h"
 
 namespace skelmar::platform {
@@ -122,9 +123,7 @@ Result<std::string> resolveLinks(const std::string& path) {
   }
 }
 
-Error notRegularFile(std::string_view op, std::string_view path) {
-  return Error(std::string(op) + " " + std::string(path) + ": not a regular file");
-}
+using detail::notRegularFile;
 
 // The name pattern of the temporary files for `target`: ".config.json.tmp-" and more.
 std::string temporaryPrefix(const std::string& target) {
@@ -236,42 +235,23 @@ Status rewriteInPlace(HANDLE file, std::string_view bytes, const std::string& ta
 
 Result<std::string> readWholeFile(const std::string& path, std::uint64_t limit, bool* tooLarge) {
   if (tooLarge != nullptr) *tooLarge = false;
-  const auto tooLargeError = [&] {
-    if (tooLarge != nullptr) *tooLarge = true;
-    return Error("read " + path + ": file too large (more than " + std::to_string(limit) +
-                 " bytes)");
-  };
   const std::wstring wide = widen(path);
   OwnedHandle file = openForReading(wide);
   if (!file.valid()) return lastSystemError("open", path);
   // Only a file on disk is read: a pipe would block the run, and a device need not end.
   if (::GetFileType(file.get()) != FILE_TYPE_DISK) return notRegularFile("read", path);
-  std::uint64_t expected = 0;
-  if (LARGE_INTEGER size{}; ::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
-    if (static_cast<std::uint64_t>(size.QuadPart) > limit) return tooLargeError();
-    expected = static_cast<std::uint64_t>(size.QuadPart);
-  }
-  // Read straight into the string, one byte more than the file's size so that the end shows at
-  // once: a buffer on the stack would be probed page by page on every run.
-  std::string content(static_cast<std::size_t>(expected) + 1, '\0');
-  std::size_t used = 0;
-  // One byte past the limit is enough to know that a file that grew meanwhile is too large.
-  const std::uint64_t most = limit < std::numeric_limits<std::uint64_t>::max() ? limit + 1 : limit;
-  for (;;) {
-    if (used == content.size())
-      content.resize(static_cast<std::size_t>(std::min<std::uint64_t>(2 * content.size(), most)));
-    // ReadFile counts in 32 bits.
-    const DWORD room = static_cast<DWORD>(std::min<std::size_t>(content.size() - used, 1u << 30));
-    DWORD n = 0;
-    if (!::ReadFile(file.get(), content.data() + used, room, &n, nullptr))
-      return lastSystemError("read", path);
-    if (n == 0) {
-      content.resize(used);
-      return content;
-    }
-    used += n;
-    if (used > limit) return tooLargeError();
-  }
+  std::uint64_t size = 0;
+  if (LARGE_INTEGER bytes{}; ::GetFileSizeEx(file.get(), &bytes) && bytes.QuadPart > 0)
+    size = static_cast<std::uint64_t>(bytes.QuadPart);
+  return detail::readOpenFile(
+      path, size, limit, tooLarge, [&](char* into, std::size_t room) -> Result<std::size_t> {
+        // ReadFile counts in 32 bits.
+        DWORD n = 0;
+        if (!::ReadFile(file.get(), into, static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30)),
+                        &n, nullptr))
+          return lastSystemError("read", path);
+        return std::size_t{n};
+      });
 }
 
 bool fileExists(const std::string& path) {
