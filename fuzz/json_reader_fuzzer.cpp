@@ -14,11 +14,11 @@
 #include "json/list_stream.h"
 #include "json/reader.h"
 #include "json/writer.h"
-#include "render/value_printer.h"
-#include "render/value_text.h"
-#include "support/utf8.h"
-#include "testlib/reference_value_text.h"
 #include "property.h"
+#include "render/value_printer.h"
+#include "support/utf8.h"
+#include "testlib/printed_value.h"
+#include "testlib/reference_value_text.h"
 
 using skelmar::fuzzing::check;
 using skelmar::fuzzing::isValidUtf8;
@@ -255,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Printed as the reader's events arrive, in text order, a value reads as its decoded form
     // (members sorted, a repeated key resolved) prints; so does the decoded value itself.
     const std::string reference = skelmar::testlib::referenceValueText(root);
-    check(skelmar::render::valueText(root) == reference, "the decoded value prints as it should");
+    check(skelmar::testlib::valueText(root) == reference, "the decoded value prints as it should");
     std::string fromEvents;
     skelmar::render::ValuePrinter printer(fromEvents);
     PrinterEvents printing{printer};

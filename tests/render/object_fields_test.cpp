@@ -7,7 +7,7 @@
 
 #include "json/document.h"
 #include "json/object_reply.h"
-#include "render/value_text.h"
+#include "testlib/printed_value.h"
 
 namespace skelmar::render {
 namespace {
@@ -32,7 +32,7 @@ std::vector<FoundValue> fromDocument(const std::string& reply) {
     FoundValue value;
     value.kind = v.kind();
     value.text.clear();
-    appendValueText(value.text, v);
+    testlib::appendValueText(value.text, v);
     found.push_back(value);
   }
   return found;

@@ -1,4 +1,4 @@
-#include "render/value_text.h"
+#include "testlib/printed_value.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,9 @@
 
 namespace skelmar::render {
 namespace {
+
+using testlib::appendValueText;
+using testlib::valueText;
 
 std::string rendered(std::string_view json) {
   Result<json::Document> doc = json::parse(std::string(json));

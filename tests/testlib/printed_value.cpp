@@ -1,11 +1,13 @@
-#include "render/value_text.h"
+#include "testlib/printed_value.h"
 
 #include <cstddef>
 #include <vector>
 
 #include "render/value_printer.h"
 
-namespace skelmar::render {
+namespace skelmar::testlib {
+
+using render::ValuePrinter;
 namespace {
 
 // A list or object whose elements are being handed to the printer.
@@ -85,4 +87,4 @@ std::string valueText(json::Value v) {
   return out;
 }
 
-}  // namespace skelmar::render
+}  // namespace skelmar::testlib
