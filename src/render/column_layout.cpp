@@ -169,9 +169,10 @@ void ColumnLayout::write(std::string_view piece, std::string& out, char ending) 
   });
 }
 
-// The spaces after cell i of a line that begins with cell 0 (the column's width is known).
-std::size_t ColumnLayout::spacesAfter(std::size_t i, const CellSize& size) const {
-  return writing_[i] >= size.width + kPadding ? writing_[i] - size.width : kPadding;
+// The spaces after a cell of `width` in column i (whose width is known): a cell wider than its
+// column gets the two spaces every cell gets.
+std::size_t ColumnLayout::spacesAfter(std::size_t i, std::size_t width) const {
+  return writing_[i] >= width + kPadding ? writing_[i] - width : kPadding;
 }
 
 char* ColumnLayout::writeLine(std::span<const std::string_view> cells,
@@ -182,7 +183,7 @@ char* ColumnLayout::writeLine(std::span<const std::string_view> cells,
     std::size_t spaces = 0;
     if (i + 1 < n) {
       if (i == writing_.size()) writing_.push_back(widths_[nextBlock_++]);
-      spaces = spacesAfter(i, sizes[i]);
+      spaces = spacesAfter(i, sizes[i].width);
     }
     const std::size_t bytes = cells[i].size();
     if (sink_ && (bytes >= kLongRun || spaces >= kLongRun)) return nullptr;
@@ -205,9 +206,7 @@ void ColumnLayout::writeCell(std::string_view text, std::size_t width, char end,
   if (tabEnded_) {
     const std::size_t column = column_++;
     if (column == writing_.size()) writing_.push_back(widths_[nextBlock_++]);
-    // A cell wider than its column gets the two spaces every cell gets.
-    const std::size_t columnWidth = writing_[column];
-    pad(out, columnWidth >= tabEndedWidth_ + kPadding ? columnWidth - tabEndedWidth_ : kPadding);
+    pad(out, spacesAfter(column, tabEndedWidth_));
   }
   append(out, text);
   tabEnded_ = end == '\t' || end == '\v';

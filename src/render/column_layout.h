@@ -87,7 +87,7 @@ class ColumnLayout {
   static void cut(std::string_view piece, char ending, OnCell onCell);
   void takeColumn();
   void measureCell(std::size_t bytes, std::size_t width, char end);
-  std::size_t spacesAfter(std::size_t i, const CellSize& size) const;
+  std::size_t spacesAfter(std::size_t i, std::size_t width) const;
   void writeCell(std::string_view text, std::size_t width, char end, std::string& out);
   void endLine();
   void closeBlocks(std::size_t keep);
