@@ -17,7 +17,8 @@ that are not UTF-8, wide characters, the lengths around the shortening and compa
 and then a cell over 64 KiB or over 1 MiB; numbers of every form; nested lists and objects with
 keys out of order, repeated and escaped differently; repeated and missing members; null entries;
 long lists of a few entries repeated (whole rows and single cells the same as the ones above),
-now and then thousands of rows of long cells;
+now and then thousands of rows of long cells; rows as a service writes them (plain texts,
+integers and literals without white space), now and then with one flaw;
 empty lists, null, replies that are not a list, break off or turn invalid at the very end. The
 reply arrives with a length, in chunks of random size (so that the reader gets it in pieces cut
 anywhere), gzipped, cut off in transfer, or with an error status.
@@ -60,6 +61,7 @@ class Reply:
         self.rng = random.Random("%s/%d" % (seed, index))
         # Drawn apart, so that adding this kind left the other replies of a seed as they were.
         self.blocks = random.Random("%s/%d/blocks" % (seed, index)).random() < 0.01
+        self.flat = random.Random("%s/%d/flat" % (seed, index)).random() < 0.3
         self.long = False  # a cell over 256 bytes
         self.huge = False  # a cell over 64 KiB
 
@@ -286,11 +288,58 @@ class Reply:
         self.long = True
         return self.write_list([self.write_entry(e) for e in rows])
 
+    def flat_rows(self):
+        """Rows as a service writes them: members holding plain ASCII texts (some long enough to
+        cross blocks of 64 bytes), integers, true, false and null, without white space; now and
+        then one flaw in an entry (white space, an escape, a character beyond ASCII, a control
+        character, a number that is not an integer, a nested value, a bad literal, one too
+        large), the lists long enough to be read in several pieces."""
+        def plain_text():
+            n = self.rng.choice([0, 1, 5, 12, 20, 30, 31, 60, 63, 64, 65, 127, 128, self.rng.randint(0, 300)])
+            return "".join(self.rng.choice(" abcxyz-_:,{}[]/<>.0123456789~!") for _ in range(n)).encode()
+        def flat_value(name):
+            r = self.rng.random()
+            if name in STATUS and r < 0.8:
+                return self.rng.choice([b"true", b"false"])
+            if r < 0.75:
+                return b'"' + plain_text() + b'"'
+            if r < 0.85:
+                return self.rng.choice([b"0", b"-0", b"7", b"-12", b"1700000000", b"123456789012345678901234567890",
+                                        str(self.rng.randint(-10**15, 10**15)).encode()])
+            return self.rng.choice([b"true", b"false", b"null"])
+        FLAWS = [b" ", b"\n", b"\t", b'"\\n"', b'"\\u0041"', b'"\xc3\xa9"', b'"a\x01"', b"1.5", b"1e3",
+                 b"[]", b"{}", b'{"a":1}', b"tru", b"nul", b"01", b"-", b"1" * 400, b'"\xff"', b"\x7f"]
+        def flat_entry():
+            if self.rng.random() < 0.03:
+                return b"null"
+            names = [m for m in SHOWN + IGNORED if self.rng.random() < (0.9 if m in SHOWN else 0.2)]
+            if self.rng.random() < 0.5:
+                self.rng.shuffle(names)
+            if names and self.rng.random() < 0.05:
+                names.append(self.rng.choice(names))
+            members = [b'"' + m.encode() + b'":' + flat_value(m) for m in names]
+            text = b"{" + b",".join(members) + b"}"
+            if self.rng.random() < 0.05:
+                # One flaw somewhere: in place of a value, or put between two bytes.
+                flaw = self.rng.choice(FLAWS)
+                if members and self.rng.random() < 0.5:
+                    i = self.rng.randrange(len(members))
+                    members[i] = members[i].split(b":", 1)[0] + b":" + flaw
+                    text = b"{" + b",".join(members) + b"}"
+                else:
+                    at = self.rng.randrange(len(text) + 1)
+                    text = text[:at] + flaw + text[at:]
+            return text
+        count = self.rng.choice([0, 1, 2, 5, 50, self.rng.randint(100, 3000)])
+        return b"[" + b",".join(flat_entry() for _ in range(count)) + b"]"
+
     def body(self):
         if DETAIL:
             return self.detail_body()
         if self.blocks:
             return self.many_long_rows()
+        if self.flat:
+            return self.flat_rows()
         r = self.rng.random()
         if r < 0.02:
             return self.value()  # whatever the top level holds

@@ -11,12 +11,12 @@ int fail(platform::Output& out, std::string_view line) {
 }
 
 std::optional<std::size_t> requestList(App& app, platform::Output& out, std::string_view path,
-                                       json::ListEntries& entries) {
+                                       json::ChosenMembers& entries) {
   // Running out of memory while the entries are read is not a fault of the transfer: the rest of
   // the reply is still read (a failed transfer is what is reported then), and the shortage comes
   // out once the exchange is over, as it would from reading the entries afterwards.
   struct Feed final : api::BodySink {
-    explicit Feed(json::ListEntries& entries) { list.emplace(entries); }
+    explicit Feed(json::ChosenMembers& entries) { list.emplace(entries); }
     void take(std::string_view piece) override {
       if (!list) return;
       try {

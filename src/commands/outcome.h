@@ -20,6 +20,6 @@ int fail(platform::Output& out, std::string_view line);
 // go to `entries` (to be thrown away unless this succeeds). On a request or decode failure prints
 // "Error: %v" or "Error parsing response: %v" and gives nothing; else the number of entries.
 std::optional<std::size_t> requestList(App& app, platform::Output& out, std::string_view path,
-                                       json::ListEntries& entries);
+                                       json::ChosenMembers& entries);
 
 }  // namespace skelmar::commands

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "json/member_sink.h"
 #include "json/scanner.h"
 #include "json/value.h"
 
@@ -23,11 +24,16 @@ Error wrongKind(Kind found, std::string_view expected) {
 // entries when the element is one they take, and notes the first number too large for a double.
 class ElementSink {
  public:
-  // The next element goes to `entries` (none: it is only checked).
-  void start(ListEntries* entries) {
-    entries_ = entries;
+  static constexpr bool kViewsOfText = false;  // what it hands on is copied by the entries
+  explicit ElementSink(ListEntries& target) : target_(target) {}
+
+  // The next element; `taken` when it goes to the entries (else it is only checked).
+  void start(bool taken) {
+    entries_ = taken ? &target_ : nullptr;
     tooLarge_ = {};
+    if (taken) target_.beginEntry();
   }
+  void deliver() { target_.endEntry(); }
 
   void null() {
     if (entries_ != nullptr) entries_->null();
@@ -62,6 +68,7 @@ class ElementSink {
   std::string_view tooLarge() const { return tooLarge_; }
 
  private:
+  ListEntries& target_;
   ListEntries* entries_ = nullptr;
   std::string_view tooLarge_;  // a view into the scanned text
 };
@@ -107,6 +114,13 @@ struct KindSink {
 ListStream::ListStream(ListEntries& entries) : entries_(&entries) {
   buffer_.reserve(kBufferBytes);
 }
+
+ListStream::ListStream(ChosenMembers& chosen)
+    : chosen_(std::make_unique<detail::MemberSink>(chosen)) {
+  buffer_.reserve(kBufferBytes);
+}
+
+ListStream::~ListStream() = default;
 
 void ListStream::feed(std::string_view piece) {
   while (state_ != State::Done) {
@@ -200,7 +214,12 @@ void ListStream::advance(bool final, std::size_t stopPast) {
         }
         break;
       case State::Element:
-        readElements(final, stopPast);
+        if (chosen_) {
+          readElements(*chosen_, final, stopPast);
+        } else {
+          ElementSink sink(*entries_);
+          readElements(sink, final, stopPast);
+        }
         if (state_ == State::Element || state_ == State::Done || pos_ >= stopPast) return;
         break;
       case State::AfterElement:
@@ -222,8 +241,7 @@ void ListStream::advance(bool final, std::size_t stopPast) {
       case State::Whole: {
         if (!final) return;
         KindSink sink;
-        if (Status s = detail::Scanner<KindSink>(text_.substr(pos_), sink).run();
-            !s) {
+        if (Status s = detail::Scanner<KindSink>(text_.substr(pos_), sink).run(); !s) {
           syntax_.emplace(s.error());
         } else if (sink.kind != Kind::Null) {
           shape_.emplace(wrongKind(*sink.kind, "a list of objects"));
@@ -239,9 +257,9 @@ void ListStream::advance(bool final, std::size_t stopPast) {
 
 // Reads the elements from pos_ on, each once all of it is held (or nothing more will come), and
 // the commas between them, up to the first element that ends at or beyond `stopPast`.
-void ListStream::readElements(bool final, std::size_t stopPast) {
-  ElementSink sink;
-  detail::Scanner<ElementSink> scanner(text_, sink, detail::kMaxDepth - 1);
+template <class Sink>
+void ListStream::readElements(Sink& sink, bool final, std::size_t stopPast) {
+  detail::Scanner<Sink> scanner(text_, sink, detail::kMaxDepth - 1);
   const char* const begin = text_.data();
   const char* const end = begin + text_.size();
   for (;;) {
@@ -250,10 +268,21 @@ void ListStream::readElements(bool final, std::size_t stopPast) {
     // value on), nothing of any other kind, nor anything once the reply has the wrong shape.
     const char* const first = detail::skipSpace(begin + pos_, end);
     const bool taken = !shape_ && first != end && (*first == '{' || *first == 'n');
-    sink.start(taken ? entries_ : nullptr);
-    if (taken) entries_->beginEntry();
+    sink.start(taken);
+    // An entry of the usual kind is read the fast way when the sink has one; any other from its
+    // beginning again, by the scanner.
     std::size_t at = pos_;
-    Status s = scanner.runPrefix(at);
+    Status s = Status::success();
+    const char* fast = nullptr;
+    if constexpr (requires { sink.readFlat(first, end); }) {
+      fast = sink.readFlat(first, end);
+      if (fast == nullptr) sink.start(taken);
+    }
+    if (fast != nullptr) {
+      at = static_cast<std::size_t>(fast - begin);
+    } else {
+      s = scanner.runPrefix(at);
+    }
     // Unfinished: the text stops inside the element or right after it (where a number could go
     // on), or a fault sits where a character may be cut in two. It is read again once twice as
     // much is held, so that a long element is read a bounded number of times.
@@ -281,6 +310,9 @@ void ListStream::readElements(bool final, std::size_t stopPast) {
         counts = true;
       }
     }
+    // A sink that hands on views of the text delivers while the text is where it was read; any
+    // other once the room of a long entry has gone.
+    if (counts && Sink::kViewsOfText) sink.deliver();
     const bool shrink = text_.data() == buffer_.data() && buffer_.capacity() > 4 * kBufferBytes;
     if (shrink) {
       // A long entry made the buffer grow: its room goes before the entry's cells are kept.
@@ -291,10 +323,8 @@ void ListStream::readElements(bool final, std::size_t stopPast) {
       text_ = buffer_;
       pos_ = 0;
     }
-    if (counts) {
-      entries_->endEntry();
-      ++size_;
-    }
+    if (counts && !Sink::kViewsOfText) sink.deliver();
+    size_ += counts ? 1 : 0;
     if (shrink || pos_ >= stopPast) return;  // (after a shrink, the scanner reads the old text)
     // The comma to the next element (the scan stopped after the white space behind this one).
     if (pos_ == text_.size() || text_[pos_] != ',') return;

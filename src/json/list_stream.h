@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "json/value.h"
 #include "support/error.h"
 
 namespace skelmar::json {
@@ -32,6 +35,33 @@ class ListEntries {
   virtual void endObject() = 0;
 };
 
+// A member's value in an entry, as ChosenMembers get it: of the fields after `kind`, only those
+// of its kind mean anything. The views are into the reply or the reader's own buffers, valid only
+// during the call.
+struct MemberValue {
+  bool present = false;  // the entry has the member (the last one, when it is repeated)
+  Kind kind = Kind::Null;
+  bool plain = false;     // a string of bytes from 0x20 to 0x7F alone
+  bool truth = false;     // a boolean's value
+  double number = 0;      // a number's value
+  std::string_view text;  // a string's value; a number's, a list's or an object's text in the reply
+};
+
+// What chosen members of the entries of a list reply go to: one call an entry, once it has been
+// read whole (what ListEntries would get of it, reduced to the members asked for).
+class ChosenMembers {
+ public:
+  virtual ~ChosenMembers() = default;
+  // The keys of the members wanted, each once.
+  virtual std::span<const std::string_view> members() const = 0;
+  // An entry: values[i] is what it holds of members()[i]. An absent entry (null) holds none.
+  virtual void entry(std::span<const MemberValue> values) = 0;
+};
+
+namespace detail {
+class MemberSink;
+}
+
 // Reads a reply that holds a list of objects in one pass, piece by piece as it arrives, holding no
 // more of it than the entry being read: each element an object or null (an absent object), JSON
 // null counting as an empty list. Entries go to `entries` as they are read, while the reply is
@@ -43,6 +73,9 @@ class ListEntries {
 class ListStream {
  public:
   explicit ListStream(ListEntries& entries);
+  // Hands on only the values of the members `chosen` names, an entry at a time.
+  explicit ListStream(ChosenMembers& chosen);
+  ~ListStream();
   ListStream(const ListStream&) = delete;
   ListStream& operator=(const ListStream&) = delete;
 
@@ -57,13 +90,15 @@ class ListStream {
   enum class State : unsigned char { Start, First, Element, AfterElement, AfterList, Whole, Done };
 
   void advance(bool final, std::size_t stopPast = std::string_view::npos);
-  void readElements(bool final, std::size_t stopPast);
+  template <class Sink>
+  void readElements(Sink& sink, bool final, std::size_t stopPast);
   void failAt(std::size_t offset, std::string_view context);
 
-  ListEntries* entries_;    // where the entries of a reply of the right shape go
-  std::string buffer_;      // between pieces: the text not yet read, from pos_
-  std::string_view text_;   // what is being read: the buffer, or a piece read in place
-  std::size_t pos_ = 0;     // in text_ while reading, in buffer_ between pieces
+  ListEntries* entries_ = nullptr;  // where the entries of a reply of the right shape go
+  std::unique_ptr<detail::MemberSink> chosen_;  // or, for chosen members, what gathers them
+  std::string buffer_;                          // between pieces: the text not yet read, from pos_
+  std::string_view text_;    // what is being read: the buffer, or a piece read in place
+  std::size_t pos_ = 0;      // in text_ while reading, in buffer_ between pieces
   std::size_t retryAt_ = 0;  // an unfinished element is read again once this much is held
   State state_ = State::Start;
   std::size_t size_ = 0;

@@ -63,9 +63,9 @@ inline bool isPlainStringByte(char c) {
 // negative. So one comparison finds all of them but the backslash.
 inline unsigned notPlain16(const char* p) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i plain =
-      _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
-                       _mm_cmpgt_epi8(_mm_xor_si128(bytes, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x20)));
+  const __m128i plain = _mm_andnot_si128(
+      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
+      _mm_cmpgt_epi8(_mm_xor_si128(bytes, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x20)));
   return static_cast<unsigned>(_mm_movemask_epi8(plain)) ^ 0xFFFFu;
 }
 #endif
@@ -113,6 +113,10 @@ inline int hexValue(char c) {
 //   beginList(), endList(), beginObject(), endObject().
 // A string is either a view into the scanned text (inText) or into the scanner's own buffer
 // (when escapes or invalid UTF-8 had to be decoded); either is valid only during the call.
+// A sink may also take, in place of the plain events:
+//   plainString(std::string_view) for a string value of bytes from 0x20 to 0x7F alone, taken
+//   from the text as it stands; beginObjectAt(p), beginListAt(p) with p at the bracket, and
+//   endObjectAt(p), endListAt(p) with p just past it.
 template <class Sink>
 class Scanner {
  public:
@@ -138,7 +142,7 @@ class Scanner {
   // Each helper gets p at the first byte of its token and gives the position after it, or null
   // after storing the error.
   template <bool isKey>
-  const char* scanString(const char* p, const char* end);
+  [[gnu::always_inline]] const char* scanString(const char* p, const char* end);
   template <bool isKey>
   const char* scanStringRest(const char* start, const char* p);
   template <bool isKey>
@@ -222,7 +226,11 @@ value:
     case '{':
       if (depth == maxDepth_) return tooDeepAt(p);
       inObject_[depth++] = inObject = true;
-      sink_.beginObject();
+      if constexpr (requires { sink_.beginObjectAt(p); }) {
+        sink_.beginObjectAt(p);
+      } else {
+        sink_.beginObject();
+      }
       p = skipSpace(p + 1, end);
       if (p != end && *p == '}') {
         ++p;
@@ -232,7 +240,11 @@ value:
     case '[':
       if (depth == maxDepth_) return tooDeepAt(p);
       inObject_[depth++] = inObject = false;
-      sink_.beginList();
+      if constexpr (requires { sink_.beginListAt(p); }) {
+        sink_.beginListAt(p);
+      } else {
+        sink_.beginList();
+      }
       p = skipSpace(p + 1, end);
       if (p != end && *p == ']') {
         ++p;
@@ -290,7 +302,13 @@ afterValue:
 close:  // the innermost container has just ended
   --depth;
   if (inObject) {
-    sink_.endObject();
+    if constexpr (requires { sink_.endObjectAt(p); }) {
+      sink_.endObjectAt(p);
+    } else {
+      sink_.endObject();
+    }
+  } else if constexpr (requires { sink_.endListAt(p); }) {
+    sink_.endListAt(p);
   } else {
     sink_.endList();
   }
@@ -331,7 +349,12 @@ inline const char* Scanner<Sink>::scanString(const char* p, const char* end) {
     }
     p += std::countr_zero(mask);
     if (*p == '"') {
-      emit<isKey>(std::string_view(start, static_cast<std::size_t>(p - start)), true);
+      const std::string_view s(start, static_cast<std::size_t>(p - start));
+      if constexpr (!isKey && requires { sink_.plainString(s); }) {
+        sink_.plainString(s);
+      } else {
+        emit<isKey>(s, true);
+      }
       return p + 1;
     }
   }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "json/reader.h"
 #include "render/number_text.h"
 #include "render/truncate.h"
 #include "support/programming_error.h"
@@ -26,6 +27,8 @@ constexpr std::size_t kComparedBytes = 256;
 constexpr char kSameRow = 0;
 constexpr char kSameCell = 1;
 constexpr std::size_t kLengthBase = 2;
+// A cell shorter than this whose width is its length has a header of one byte.
+constexpr std::size_t kShortCell = (0x80 - kLengthBase) >> 1;
 
 std::vector<std::string_view> titlesOf(std::span<const ListColumn> columns) {
   std::vector<std::string_view> titles;
@@ -52,179 +55,128 @@ std::size_t readLength(const char*& p) {
   }
 }
 
+// A list or an object, as the program prints one.
+std::string_view printNested(std::string& out, std::string_view text) {
+  struct Printer {
+    ValuePrinter printer;
+    void onNull() { printer.null(); }
+    void onBoolean(bool b) { printer.boolean(b); }
+    void onNumber(double n) { printer.number(n); }
+    void onString(std::string_view s) { printer.string(s); }
+    void onKey(std::string_view k) { printer.key(k); }
+    void onBeginList() { printer.beginList(); }
+    void onEndList() { printer.endList(); }
+    void onBeginObject() { printer.beginObject(); }
+    void onEndObject() { printer.endObject(); }
+  } printer{ValuePrinter(out)};
+  out.clear();
+  // The text was read once already, whole and without a fault.
+  if (Status s = json::read(text, printer); !s) programmingError("a member read twice differs");
+  return out;
+}
+
 }  // namespace
 
 ListTable::ListTable(platform::Output& out, std::span<const ListColumn> columns)
     : columns_(columns),
       table_(out, titlesOf(columns)),
-      cells_(columns.size()),
       made_(columns.size()),
+      printed_(columns.size()),
       views_(columns.size()),
       sizes_(columns.size()),
       above_(columns.size()),
       held_(columns.size()) {
   if (columns.size() > 64) programmingError("a listing of more than 64 columns");
-}
-
-template <class F>
-void ListTable::forShown(F f) {
-  for (std::uint64_t left = shown_; left != 0; left &= left - 1) {
-    const auto i = static_cast<std::size_t>(std::countr_zero(left));
-    f(cells_[i], columns_[i]);
+  for (const ListColumn& column : columns) {
+    const auto known = std::find(members_.begin(), members_.end(), column.member);
+    slots_.push_back(static_cast<std::size_t>(known - members_.begin()));
+    if (known == members_.end()) members_.push_back(column.member);
+    plainAround_.push_back(detail::allPlain(column.prefix) && detail::allPlain(column.suffix));
+    textOnly_.push_back(!column.statusMark && column.prefix.empty() && column.suffix.empty());
   }
 }
 
-void ListTable::beginEntry() {
-  depth_ = 0;
-  for (Cell& cell : cells_) {
-    cell.present = false;
-    cell.marked = false;
-    cell.text.clear();
-    cell.printer.reset();
-  }
-  shown_ = 0;
-  place_ = 0;
-}
-
-// A member's value that is no list or object, or any value inside one.
-// (Only for a member that a column shows, or a value inside one.)
-void ListTable::scalarValue(std::string_view text, bool isTrue) {
-  if (depth_ == 1) {
-    forShown([&](Cell& cell, const ListColumn& column) {
-      cell.marked = isTrue;
-      if (!column.statusMark) cell.text.assign(text);
-    });
-  } else if (depth_ > 1) {
-    forShown([&](Cell& cell, const ListColumn& column) {
-      if (!column.statusMark) cell.printer.string(text);
-    });
-  }
-}
-
-void ListTable::null() {
-  if (shown_ != 0) scalarValue("<nil>", false);
-}
-
-void ListTable::boolean(bool b) {
-  if (shown_ != 0) scalarValue(b ? "true" : "false", b);
-}
-
-void ListTable::number(double n) {
-  if (depth_ == 0 || shown_ == 0) return;
-  number_.clear();
-  appendNumberText(number_, n);
-  scalarValue(number_, false);
-}
-
-void ListTable::string(std::string_view s) {
-  if (shown_ != 0) scalarValue(s, false);
-}
-
-// Entries mostly hold the same members in the same order, so a member's key is first compared
-// with the key that was in its place before.
-void ListTable::key(std::string_view k) {
-  if (depth_ != 1) return nestedKey(k);
-  const std::size_t place = place_++;
-  if (place < knownKeys_.size() && knownKeys_[place].key.size() == k.size() &&
-      bytes::same(knownKeys_[place].key.data(), k.data(), k.size())) {
-    shown_ = knownKeys_[place].shown;
-  } else {
-    learnKey(place, k);
-  }
-  if (shown_ == 0) return;
-  forShown([](Cell& cell, const ListColumn&) {
-    cell.present = true;  // a repeated member replaces the one before
-    cell.marked = false;
-    cell.text.clear();
-  });
-}
-
-// The columns that show the member with key k, remembered for the member's place.
-void ListTable::learnKey(std::size_t place, std::string_view k) {
-  shown_ = 0;
-  for (std::size_t i = 0; i < columns_.size(); ++i)
-    if (columns_[i].member == k) shown_ |= std::uint64_t{1} << i;
-  if (place < knownKeys_.size()) {
-    knownKeys_[place] = {std::string(k), shown_};
-  } else if (place < kKnownKeys) {
-    knownKeys_.push_back({std::string(k), shown_});
-  }
-}
-
-// A key inside a member's value.
-void ListTable::nestedKey(std::string_view k) {
-  forShown([&](Cell& cell, const ListColumn& column) {
-    if (!column.statusMark) cell.printer.key(k);
-  });
-}
-
-void ListTable::beginList() {
-  if (depth_++ == 0) return;
-  forShown([](Cell& cell, const ListColumn& column) {
-    if (!column.statusMark) cell.printer.beginList();
-  });
-}
-
-void ListTable::endList() {
-  if (--depth_ == 0) return;
-  forShown([](Cell& cell, const ListColumn& column) {
-    if (!column.statusMark) cell.printer.endList();
-  });
-}
-
-void ListTable::beginObject() {
-  if (depth_++ == 0) return;  // the entry itself
-  forShown([](Cell& cell, const ListColumn& column) {
-    if (!column.statusMark) cell.printer.beginObject();
-  });
-}
-
-void ListTable::endObject() {
-  if (--depth_ == 0) return;
-  forShown([](Cell& cell, const ListColumn& column) {
-    if (!column.statusMark) cell.printer.endObject();
-  });
-}
-
-// The cell of column i: the value's text (or "<nil>" for a missing member), shortened, with the
-// column's prefix and suffix; a status mark for a status column.
-void ListTable::makeCell(std::size_t i, std::string& made) {
+// The cell of column i when it is not plain text taken as it is (see entry()): the value's text
+// (or "<nil>" for a missing member), shortened, with the column's prefix and suffix; a status
+// mark for a status column. Gives whether all of it is plain text.
+bool ListTable::makeCell(std::size_t i, const json::MemberValue& value) {
   const ListColumn& column = columns_[i];
-  Cell& cell = cells_[i];
   if (column.statusMark) {
-    views_[i] = cell.marked ? kTrue : kFalse;
-    return;
+    const bool marked = value.present && value.kind == json::Kind::Boolean && value.truth;
+    views_[i] = marked ? kTrue : kFalse;
+    return false;
   }
-  const std::string_view value = cell.present ? std::string_view(cell.text) : "<nil>";
-  const bool shorten = column.shortenTo != 0 && value.size() > column.shortenTo;
-  if (column.prefix.empty() && column.suffix.empty()) {
-    if (shorten && cell.present) {
-      truncateInPlace(cell.text, column.shortenTo);  // the value is not needed whole any more
-      views_[i] = cell.text;
-      return;
+  std::string_view text = "<nil>";
+  bool plain = true;
+  if (value.present) {
+    switch (value.kind) {
+      case json::Kind::Null:
+        break;
+      case json::Kind::Boolean:
+        text = value.truth ? "true" : "false";
+        break;
+      case json::Kind::Number:
+        printed_[i].clear();
+        appendNumberText(printed_[i], value.number);
+        text = printed_[i];
+        break;
+      case json::Kind::String:
+        text = value.text;
+        plain = value.plain;
+        break;
+      case json::Kind::List:
+      case json::Kind::Object:
+        text = printNested(printed_[i], value.text);
+        plain = false;
+        break;
     }
-    if (!shorten) {
-      views_[i] = value;
-      return;
-    }
   }
-  made.assign(column.prefix);
-  if (shorten) {
-    appendTruncated(made, value, column.shortenTo);
-  } else {
-    made += value;
+  const bool shorten = column.shortenTo != 0 && text.size() > column.shortenTo;
+  if (!shorten && column.prefix.empty() && column.suffix.empty()) {
+    views_[i] = text;
+    return plain;
   }
-  made += column.suffix;
+  // The cell is made in one piece: prefix, what is kept of the value, suffix.
+  const Cut cut = shorten ? cutFor(text.size(), column.shortenTo) : Cut{text.size(), {}};
+  std::string& made = made_[i];
+  made.resize(column.prefix.size() + cut.kept + cut.end.size() + column.suffix.size());
+  char* p = made.data();
+  for (std::string_view piece : {column.prefix, text.substr(0, cut.kept), cut.end, column.suffix}) {
+    bytes::copy(p, piece.data(), piece.size());
+    p += piece.size();
+  }
   views_[i] = made;
+  return plain && plainAround_[i];
 }
 
-void ListTable::endEntry() {
+// A text of column i shortened (its column has no prefix or suffix).
+std::string_view ListTable::shortened(std::size_t i, std::string_view text) {
+  const Cut cut = cutFor(text.size(), columns_[i].shortenTo);
+  std::string& made = made_[i];
+  made.resize(cut.kept + cut.end.size());
+  bytes::copy(made.data(), text.data(), cut.kept);
+  bytes::copy(made.data() + cut.kept, cut.end.data(), cut.end.size());
+  return made;
+}
+
+void ListTable::entry(std::span<const json::MemberValue> values) {
   const std::size_t columns = columns_.size();
   std::uint64_t same = 0;  // the columns whose cell is the one above
   std::size_t rowBytes = 0;
   bool wholeCell = false;  // a cell long enough to be kept as a block of its own
   for (std::size_t i = 0; i < columns; ++i) {
-    makeCell(i, made_[i]);
+    // Most cells are a string member's text, taken as it is or shortened.
+    const json::MemberValue& value = values[slots_[i]];
+    bool plain;
+    if (textOnly_[i] && value.present && value.kind == json::Kind::String) {
+      std::string_view text = value.text;
+      if (text.size() > columns_[i].shortenTo && columns_[i].shortenTo != 0)
+        text = shortened(i, text);
+      views_[i] = text;
+      plain = value.plain;
+    } else {
+      plain = makeCell(i, value);
+    }
     const std::string_view view = views_[i];
     const Above& above = above_[i];
     if (above.known && above.text.size() == view.size() &&
@@ -233,7 +185,9 @@ void ListTable::endEntry() {
       same |= std::uint64_t{1} << i;
       continue;
     }
-    if (columns_[i].statusMark) {
+    if (plain) {
+      sizes_[i] = {view.size(), view.size(), false};
+    } else if (columns_[i].statusMark) {
       sizes_[i] = {view.size(), 1, false};  // one character
     } else {
       sizes_[i] = sizeOfCell(view);
@@ -254,7 +208,12 @@ void ListTable::endEntry() {
       continue;
     }
     const std::string_view view = views_[i];
-    p = writeHeader(p, sizes_[i]);
+    const CellSize& size = sizes_[i];
+    if (size.width == size.bytes && !size.separated && size.bytes < kShortCell) {
+      *p++ = static_cast<char>((size.bytes << 1) + kLengthBase);  // writeHeader's first byte alone
+    } else {
+      p = writeHeader(p, size);
+    }
     bytes::copy(p, view.data(), view.size());
     above_[i] = {view.size() <= kComparedBytes, std::string_view(p, view.size()), sizes_[i]};
     p += view.size();
@@ -269,8 +228,12 @@ void ListTable::keepEach(std::uint64_t same) {
       keepMark(kSameCell);
       continue;
     }
-    std::string& text = cells_[i].text;
-    if (views_[i].size() >= kWholeCellBytes && views_[i].data() == text.data()) {
+    if (views_[i].size() >= kWholeCellBytes) {
+      // A cell made here is taken over; one that is still in the reply is copied.
+      std::string copy;
+      std::string& text = views_[i].data() == made_[i].data()      ? made_[i]
+                          : views_[i].data() == printed_[i].data() ? printed_[i]
+                                                                   : copy.assign(views_[i]);
       keepWhole(text, sizes_[i]);
       above_[i].known = false;
       continue;

@@ -32,34 +32,17 @@ struct ListColumn {
 // once, measured and kept (the cells, not the entry), and the aligned table is written by print()
 // once the reply has turned out to be a list. Nothing reaches `out` before print(). At most 64
 // columns.
-class ListTable final : public json::ListEntries {
+class ListTable final : public json::ChosenMembers {
  public:
   ListTable(platform::Output& out, std::span<const ListColumn> columns);
 
   // The header, the underline and a row for each entry, in order.
   void print();
 
-  void beginEntry() override;
-  void endEntry() override;
-  void null() override;
-  void boolean(bool b) override;
-  void number(double n) override;
-  void string(std::string_view s) override;
-  void key(std::string_view k) override;
-  void beginList() override;
-  void endList() override;
-  void beginObject() override;
-  void endObject() override;
+  std::span<const std::string_view> members() const override { return members_; }
+  void entry(std::span<const json::MemberValue> values) override;
 
  private:
-  // What is known of one column's member in the entry being read.
-  struct Cell {
-    bool present = false;  // the member was found (else it prints as null)
-    bool marked = false;   // a status column: the member is the boolean true
-    std::string text;      // any other column: the value as printed
-    ValuePrinter printer{text};
-  };
-
   // A block of kept cells: room of its own, or the text of one long cell taken over whole.
   struct Block {
     platform::LargeBlock room;
@@ -68,13 +51,8 @@ class ListTable final : public json::ListEntries {
     const char* data() const { return room ? room.data() : whole.data(); }
     std::size_t length() const { return room ? size : whole.size(); }
   };
-  // Calls f(cell, column) for each column that shows the member being read.
-  template <class F>
-  void forShown(F f);
-  void scalarValue(std::string_view text, bool isTrue);
-  [[gnu::noinline]] void learnKey(std::size_t place, std::string_view k);
-  [[gnu::noinline]] void nestedKey(std::string_view k);
-  void makeCell(std::size_t i, std::string& made);
+  [[gnu::noinline]] bool makeCell(std::size_t i, const json::MemberValue& value);
+  std::string_view shortened(std::size_t i, std::string_view text);
   void keepEach(std::uint64_t same);
   void keepMark(char mark);
   void keep(std::string_view cell, const CellSize& size);
@@ -84,20 +62,12 @@ class ListTable final : public json::ListEntries {
 
   std::span<const ListColumn> columns_;
   Table table_;
-  std::vector<Cell> cells_;
-  // What a member's key showed the last time: entries tend to hold their members in the same
-  // order, so the key in the same place is most often the same.
-  struct KnownKey {
-    std::string key;
-    std::uint64_t shown;
-  };
-
-  std::uint64_t shown_ = 0;          // the columns that show the member being read, one bit each
-  std::vector<KnownKey> knownKeys_;  // by the member's place in the entry
-  std::size_t place_ = 0;            // of the next member in the entry
-  std::size_t depth_ = 0;            // open lists and objects in the entry, its own object included
-  std::string number_;               // a number as printed
-  std::vector<std::string> made_;    // per column, a cell made from the value
+  std::vector<std::string_view> members_;  // each member a column shows, once
+  std::vector<std::size_t> slots_;         // per column, its member's place in members_
+  std::vector<char> plainAround_;          // per column, whether its prefix and suffix are plain
+  std::vector<char> textOnly_;     // per column, whether a string is its cell as it is (shortened)
+  std::vector<std::string> made_;  // per column, a cell made from the value
+  std::vector<std::string> printed_;  // per column, a list or an object as printed
   std::vector<std::string_view> views_;
   std::vector<CellSize> sizes_;
   // Per column, the cell of the last row that was kept as its own (in kept_, whose blocks never
