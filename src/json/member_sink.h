@@ -110,7 +110,7 @@ class MemberSink {
   // Entries mostly hold the same members in the same order, so a member's key is first compared
   // with the key that was in its place before.
   std::size_t slotOf(std::string_view k) { return slotAt(place_++, k); }
-  std::size_t slotAt(std::size_t place, std::string_view k) {
+  [[gnu::always_inline]] std::size_t slotAt(std::size_t place, std::string_view k) {
     if (place < known_.size() && known_[place].key.size() == k.size() &&
         bytes::same(known_[place].key.data(), k.data(), k.size())) {
       return known_[place].slot;
@@ -121,17 +121,43 @@ class MemberSink {
     std::size_t slot = kNone;
     for (std::size_t i = 0; i < names_.size() && slot == kNone; ++i)
       if (names_[i] == k) slot = i;
-    if (place < known_.size()) {
-      known_[place] = {std::string(k), slot};
-    } else if (place < kKnownKeys) {
-      known_.push_back({std::string(k), slot});
+    if (place >= kKnownKeys) return slot;
+    if (place == known_.size()) known_.emplace_back();
+    KnownKey& known = known_[place];
+    known.key.assign(k);
+    known.slot = slot;
+#if defined(__SSE2__)
+    // How the member begins in a flat entry: the key in quotes and the colon, when that fits in
+    // 16 bytes and the key needs no escape.
+    known.headLength = 0;
+    bool plain = k.size() + 3 <= 16;
+    for (char c : k)
+      plain = plain && static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\' &&
+              static_cast<unsigned char>(c) < 0x80;
+    if (plain) {
+      alignas(16) char head[16] = {};
+      alignas(16) char ignored[16];
+      const std::string text = "\"" + std::string(k) + "\":";
+      for (std::size_t i = 0; i < 16; ++i) {
+        head[i] = i < text.size() ? text[i] : 0;
+        ignored[i] = i < text.size() ? 0 : static_cast<char>(0xFF);
+      }
+      known.head = _mm_load_si128(reinterpret_cast<const __m128i*>(head));
+      known.ignored = _mm_load_si128(reinterpret_cast<const __m128i*>(ignored));
+      known.headLength = text.size();
     }
+#endif
     return slot;
   }
 
   struct KnownKey {
     std::string key;
-    std::size_t slot;
+    std::size_t slot = kNone;
+#if defined(__SSE2__)
+    __m128i head;              // the member's beginning in a flat entry: "key":
+    __m128i ignored;           // the bytes of `head` beyond it
+    std::size_t headLength = 0;  // 0: none
+#endif
   };
 
   ChosenMembers& chosen_;
@@ -162,12 +188,26 @@ inline const char* MemberSink::readFlat(const char* open, const char* end) {
   std::size_t place = 0;
   if (*p != '}') {
     for (;;) {
-      const char* const keyStart = quotes.next();
-      if (keyStart != p) return giveUp();
-      const char* const keyEnd = quotes.next();
-      if (keyEnd == nullptr || end - keyEnd < 3 || keyEnd[1] != ':') return giveUp();
-      const std::size_t slot = slotAt(
-          place++, std::string_view(keyStart + 1, static_cast<std::size_t>(keyEnd - keyStart - 1)));
+      // The member most often begins as the one in its place in the entry before.
+      std::size_t slot;
+      const char* keyEnd;
+      if (const KnownKey* known = place < known_.size() ? &known_[place] : nullptr;
+          known != nullptr && known->headLength != 0 && end - p >= 16 &&
+          _mm_movemask_epi8(_mm_or_si128(
+              _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), known->head),
+              known->ignored)) == 0xFFFF &&
+          quotes.takeTwo(p, p + known->headLength - 2)) {
+        slot = known->slot;
+        keyEnd = p + known->headLength - 2;
+        ++place;
+      } else {
+        const char* const keyStart = quotes.next();
+        if (keyStart != p) return giveUp();
+        keyEnd = quotes.next();
+        if (keyEnd == nullptr || end - keyEnd < 3 || keyEnd[1] != ':') return giveUp();
+        slot = slotAt(place++, std::string_view(keyStart + 1,
+                                                static_cast<std::size_t>(keyEnd - keyStart - 1)));
+      }
       MemberValue& value = slot == kNone ? ignored_ : values_[slot];
       found |= slot == kNone ? 0 : std::uint64_t{1} << slot;
       value.present = true;

@@ -31,6 +31,17 @@ class QuoteWalk {
     return quote;
   }
 
+  // Takes the next two quotes when they are the ones at `first` and `second`, in the block at
+  // hand; else takes nothing.
+  [[gnu::always_inline]] bool takeTwo(const char* first, const char* second) {
+    if (quotes_ == 0 || base_ + std::countr_zero(quotes_) != first || second - base_ >= 64)
+      return false;
+    const std::uint64_t rest = quotes_ & (quotes_ - 1);
+    if (rest == 0 || base_ + std::countr_zero(rest) != second) return false;
+    quotes_ = rest & (rest - 1);
+    return true;
+  }
+
   // Whether every byte from the walk's start up to `last` (included) that next() did not give is
   // plain; `last` is at or after the last quote given.
   bool plainThrough(const char* last) {

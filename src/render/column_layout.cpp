@@ -63,26 +63,31 @@ void ColumnLayout::measure(std::string_view piece, char ending) {
 void ColumnLayout::measureLine(std::span<const CellSize> cells) {
   if (cells.empty()) return measureCell(0, 0, '\n');
   if (tabEnded_) takeColumn();
-  for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
-    lineBytes_ += cells[i].bytes + 1;
-    tabEndedWidth_ = cells[i].width;
+  const std::size_t n = cells.size();
+  std::uint64_t lineBytes = lineBytes_;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const std::size_t width = cells[i].width;
+    lineBytes += cells[i].bytes + 1;
     // Most often the cell joins the group of its column's open block that the cell above joined.
     if (column_ < measuring_.size()) {
       OpenBlock& block = measuring_[column_];
-      if (block.last < block.groups.size() &&
-          block.groups[block.last].bits == std::bit_width(tabEndedWidth_)) {
-        WidthGroup& group = block.groups[block.last];
-        ++group.cells;
-        group.widthSum += tabEndedWidth_;
-        group.widest = std::max(group.widest, tabEndedWidth_);
-        ++column_;
-        continue;
+      if (block.last < block.groups.size()) {
+        WidthGroup& group = block.groups.data()[block.last];
+        if (group.bits == std::bit_width(width)) {
+          ++group.cells;
+          group.widthSum += width;
+          group.widest = std::max(group.widest, width);
+          ++column_;
+          continue;
+        }
       }
     }
+    tabEndedWidth_ = width;
     takeColumn();
   }
+  if (n >= 2) tabEndedWidth_ = cells[n - 2].width;
   tabEnded_ = false;
-  lineBytes_ += cells.back().bytes + 1;
+  lineBytes_ = lineBytes + cells.back().bytes + 1;
   endLine();
   closeBlocks(column_);
   column_ = 0;
@@ -179,26 +184,35 @@ char* ColumnLayout::writeLine(std::span<const std::string_view> cells,
                               std::span<const CellSize> sizes, char* p, char* end) {
   const std::size_t n = cells.size();
   if (n == 0 || tabEnded_ || column_ != 0) return nullptr;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::size_t spaces = 0;
-    if (i + 1 < n) {
-      if (i == writing_.size()) writing_.push_back(widths_[nextBlock_++]);
-      spaces = spacesAfter(i, sizes[i].width);
-    }
+  // The blocks the line's cells begin (those of the cells the line above lacked), in order.
+  while (writing_.size() < n - 1)
+    writing_.push_back(widths_[nextBlock_++]);
+  const std::size_t* const widths = writing_.data();
+  const bool longRuns = static_cast<bool>(sink_);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
     const std::size_t bytes = cells[i].size();
-    if (sink_ && (bytes >= kLongRun || spaces >= kLongRun)) return nullptr;
-    if (static_cast<std::size_t>(end - p) <= bytes + spaces) return nullptr;  // and the '\n'
+    const std::size_t width = sizes[i].width;
+    const std::size_t spaces = widths[i] >= width + kPadding ? widths[i] - width : kPadding;
+    if (longRuns && (bytes >= kLongRun || spaces >= kLongRun)) return nullptr;
+    // (Room for the cell and 32 blanks however few are needed, and the '\n'.)
+    if (static_cast<std::size_t>(end - p) <= bytes + std::max(spaces, kBlanks.size()))
+      return nullptr;
     bytes::copy(p, cells[i].data(), bytes);
     p += bytes;
     if (spaces <= kBlanks.size()) {
-      bytes::copy(p, kBlanks.data(), spaces);
+      std::memcpy(p, kBlanks.data(), kBlanks.size());
     } else {
       std::memset(p, ' ', spaces);
     }
     p += spaces;
   }
+  const std::size_t bytes = cells[n - 1].size();
+  if (longRuns && bytes >= kLongRun) return nullptr;
+  if (static_cast<std::size_t>(end - p) <= bytes) return nullptr;
+  bytes::copy(p, cells[n - 1].data(), bytes);
+  p += bytes;
   *p++ = '\n';
-  writing_.resize(std::min(n - 1, writing_.size()));
+  writing_.resize(n - 1);
   return p;
 }
 

@@ -89,23 +89,19 @@ ListTable::ListTable(platform::Output& out, std::span<const ListColumn> columns)
   if (columns.size() > 64) programmingError("a listing of more than 64 columns");
   for (const ListColumn& column : columns) {
     const auto known = std::find(members_.begin(), members_.end(), column.member);
-    slots_.push_back(static_cast<std::size_t>(known - members_.begin()));
+    ways_.push_back({static_cast<std::size_t>(known - members_.begin()), column.shortenTo,
+                     !column.statusMark && column.prefix.empty() && column.suffix.empty(),
+                     column.statusMark,
+                     detail::allPlain(column.prefix) && detail::allPlain(column.suffix)});
     if (known == members_.end()) members_.push_back(column.member);
-    plainAround_.push_back(detail::allPlain(column.prefix) && detail::allPlain(column.suffix));
-    textOnly_.push_back(!column.statusMark && column.prefix.empty() && column.suffix.empty());
   }
 }
 
-// The cell of column i when it is not plain text taken as it is (see entry()): the value's text
-// (or "<nil>" for a missing member), shortened, with the column's prefix and suffix; a status
-// mark for a status column. Gives whether all of it is plain text.
+// The cell of column i, no status column, when it is not a string taken as it is (see entry()):
+// the value's text (or "<nil>" for a missing member), shortened, with the column's prefix and
+// suffix. Gives whether all of it is plain text.
 bool ListTable::makeCell(std::size_t i, const json::MemberValue& value) {
   const ListColumn& column = columns_[i];
-  if (column.statusMark) {
-    const bool marked = value.present && value.kind == json::Kind::Boolean && value.truth;
-    views_[i] = marked ? kTrue : kFalse;
-    return false;
-  }
   std::string_view text = "<nil>";
   bool plain = true;
   if (value.present) {
@@ -146,7 +142,7 @@ bool ListTable::makeCell(std::size_t i, const json::MemberValue& value) {
     p += piece.size();
   }
   views_[i] = made;
-  return plain && plainAround_[i];
+  return plain && ways_[i].plainAround;
 }
 
 // A text of column i shortened (its column has no prefix or suffix).
@@ -160,37 +156,45 @@ std::string_view ListTable::shortened(std::size_t i, std::string_view text) {
 }
 
 void ListTable::entry(std::span<const json::MemberValue> values) {
-  const std::size_t columns = columns_.size();
+  // (The arrays are read through pointers of their own: the stores of views would make the
+  // compiler read a member's pointer again each time.)
+  const std::size_t columns = ways_.size();
+  const Way* const ways = ways_.data();
+  std::string_view* const views = views_.data();
+  CellSize* const sizes = sizes_.data();
+  Above* const above = above_.data();
   std::uint64_t same = 0;  // the columns whose cell is the one above
   std::size_t rowBytes = 0;
   bool wholeCell = false;  // a cell long enough to be kept as a block of its own
   for (std::size_t i = 0; i < columns; ++i) {
     // Most cells are a string member's text, taken as it is or shortened.
-    const json::MemberValue& value = values[slots_[i]];
+    const Way& way = ways[i];
+    const json::MemberValue& value = values[way.slot];
     bool plain;
-    if (textOnly_[i] && value.present && value.kind == json::Kind::String) {
+    if (way.textOnly && value.present && value.kind == json::Kind::String) {
       std::string_view text = value.text;
-      if (text.size() > columns_[i].shortenTo && columns_[i].shortenTo != 0)
-        text = shortened(i, text);
-      views_[i] = text;
+      if (text.size() > way.shortenTo && way.shortenTo != 0) text = shortened(i, text);
+      views[i] = text;
       plain = value.plain;
+    } else if (way.mark) {
+      views[i] = value.present && value.kind == json::Kind::Boolean && value.truth ? kTrue : kFalse;
+      plain = false;
     } else {
       plain = makeCell(i, value);
     }
-    const std::string_view view = views_[i];
-    const Above& above = above_[i];
-    if (above.known && above.text.size() == view.size() &&
-        bytes::same(above.text.data(), view.data(), view.size())) {
-      sizes_[i] = above.size;
+    const std::string_view view = views[i];
+    if (above[i].known && above[i].text.size() == view.size() &&
+        bytes::same(above[i].text.data(), view.data(), view.size())) {
+      sizes[i] = above[i].size;
       same |= std::uint64_t{1} << i;
       continue;
     }
     if (plain) {
-      sizes_[i] = {view.size(), view.size(), false};
-    } else if (columns_[i].statusMark) {
-      sizes_[i] = {view.size(), 1, false};  // one character
+      sizes[i] = {view.size(), view.size(), false};
+    } else if (way.mark) {
+      sizes[i] = {view.size(), 1, false};  // one character
     } else {
-      sizes_[i] = sizeOfCell(view);
+      sizes[i] = sizeOfCell(view);
     }
     rowBytes += kHeaderBytes + view.size();
     wholeCell = wholeCell || view.size() >= kWholeCellBytes;
@@ -207,15 +211,15 @@ void ListTable::entry(std::span<const json::MemberValue> values) {
       *p++ = kSameCell;
       continue;
     }
-    const std::string_view view = views_[i];
-    const CellSize& size = sizes_[i];
+    const std::string_view view = views[i];
+    const CellSize size = sizes[i];
     if (size.width == size.bytes && !size.separated && size.bytes < kShortCell) {
       *p++ = static_cast<char>((size.bytes << 1) + kLengthBase);  // writeHeader's first byte alone
     } else {
       p = writeHeader(p, size);
     }
     bytes::copy(p, view.data(), view.size());
-    above_[i] = {view.size() <= kComparedBytes, std::string_view(p, view.size()), sizes_[i]};
+    above[i] = {view.size() <= kComparedBytes, std::string_view(p, view.size()), size};
     p += view.size();
   }
   used(p);
@@ -308,8 +312,14 @@ void ListTable::print() {
     const char* p = kept_[b].data();
     const char* end = p + kept_[b].length();
     while (p != end) {
-      const std::size_t n = readLength(p);
-      if (n == kSameRow) {
+      // Most cells are short plain text: a header of one byte, with an even length part.
+      if (const auto first = static_cast<unsigned char>(*p);
+          first >= kLengthBase && first < 0x80 && (first & 1) == 0 && p + 1 != end) {
+        const std::size_t bytes = (first - kLengthBase) >> 1;
+        sizes_[column] = {bytes, bytes, false};
+        views_[column++] = std::string_view(p + 1, bytes);
+        p += 1 + bytes;
+      } else if (const std::size_t n = readLength(p); n == kSameRow) {
         column = columns;  // views_ and sizes_ still hold the row above
       } else if (n == kSameCell) {
         ++column;

@@ -63,9 +63,15 @@ class ListTable final : public json::ChosenMembers {
   std::span<const ListColumn> columns_;
   Table table_;
   std::vector<std::string_view> members_;  // each member a column shows, once
-  std::vector<std::size_t> slots_;         // per column, its member's place in members_
-  std::vector<char> plainAround_;          // per column, whether its prefix and suffix are plain
-  std::vector<char> textOnly_;     // per column, whether a string is its cell as it is (shortened)
+  // How each column makes its cell.
+  struct Way {
+    std::size_t slot;       // its member's place in members_
+    std::size_t shortenTo;  // ListColumn's
+    bool textOnly;          // a string is its cell as it is, or shortened (no prefix or suffix)
+    bool mark;              // a status column
+    bool plainAround;       // its prefix and suffix are plain text
+  };
+  std::vector<Way> ways_;
   std::vector<std::string> made_;  // per column, a cell made from the value
   std::vector<std::string> printed_;  // per column, a list or an object as printed
   std::vector<std::string_view> views_;

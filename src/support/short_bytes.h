@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Copying and comparing the short texts a listing is made of (keys, cells) without a call into
 // the C library for each: up to 32 bytes are moved in a few loads and stores.
 namespace skelmar::bytes {
@@ -39,7 +43,19 @@ namespace skelmar::bytes {
 
 // Whether the n bytes at a and at b are the same.
 [[gnu::always_inline]] inline bool same(const char* a, const char* b, std::size_t n) {
+#if defined(__SSE2__)
+  if (n > 32) return std::memcmp(a, b, n) == 0;
+  if (n > 16) {
+    auto load = [](const char* at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    const __m128i equal = _mm_and_si128(_mm_cmpeq_epi8(load(a), load(b)),
+                                        _mm_cmpeq_epi8(load(a + n - 16), load(b + n - 16)));
+    return _mm_movemask_epi8(equal) == 0xFFFF;
+  }
+#else
   if (n > 16) return std::memcmp(a, b, n) == 0;
+#endif
   if (n >= 8) {
     std::uint64_t a1, a2, b1, b2;
     std::memcpy(&a1, a, 8);
@@ -56,9 +72,15 @@ namespace skelmar::bytes {
     std::memcpy(&b2, b + n - 4, 4);
     return ((a1 ^ b1) | (a2 ^ b2)) == 0;
   }
-  for (std::size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+  if (n >= 2) {
+    std::uint16_t a1, a2, b1, b2;
+    std::memcpy(&a1, a, 2);
+    std::memcpy(&a2, a + n - 2, 2);
+    std::memcpy(&b1, b, 2);
+    std::memcpy(&b2, b + n - 2, 2);
+    return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+  }
+  return n == 0 || a[0] == b[0];
 }
 
 }  // namespace skelmar::bytes
