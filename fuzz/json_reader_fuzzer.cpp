@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the JSON reader (parse, both reply shapes and the event reader) and to
 // the printer that works from the text, and checks what must hold for every input, the printed
 // values against the tests' reference printer of a decoded value; any violation aborts the run.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "json/reader.h"
 #include "json/writer.h"
 #include "property.h"
+#include "render/number_text.h"
 #include "render/value_printer.h"
 #include "support/utf8.h"
 #include "testlib/printed_value.h"
@@ -206,6 +208,86 @@ ListOutcome readList(std::string_view text, std::size_t piece) {
   return {std::move(status), std::move(printed.entries)};
 }
 
+// Chosen members of each entry as the product prints them, "-" for an absent one.
+class ChosenPrinted final : public ChosenMembers {
+ public:
+  explicit ChosenPrinted(std::span<const std::string_view> names) : names_(names) {}
+  std::span<const std::string_view> members() const override { return names_; }
+  void entry(std::span<const MemberValue> values) override {
+    check(values.size() == names_.size(), "a value for each chosen member");
+    std::string row;
+    for (const MemberValue& value : values) {
+      row += '|';
+      if (!value.present) {
+        row += '-';
+        continue;
+      }
+      switch (value.kind) {
+        case Kind::Null:
+          row += "<nil>";
+          break;
+        case Kind::Boolean:
+          row += value.truth ? "true" : "false";
+          break;
+        case Kind::Number:
+          skelmar::render::appendNumberText(row, value.number);
+          break;
+        case Kind::String:
+          for (char c : value.plain ? value.text : std::string_view())
+            check(static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80,
+                  "a plain string is plain");
+          row += value.text;
+          break;
+        case Kind::List:
+        case Kind::Object: {
+          // The value's own text, printed.
+          std::string printed;
+          skelmar::render::ValuePrinter printer(printed);
+          PrinterEvents printing{printer};
+          check(read(value.text, printing).ok() && printer.between(), "a member's text reads");
+          row += printed;
+        }
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  std::vector<std::string> rows;
+
+ private:
+  std::span<const std::string_view> names_;
+};
+
+struct ChosenOutcome {
+  Status status;
+  std::size_t size;
+  std::vector<std::string> rows;
+};
+
+// The list reply read for chosen members, in pieces of `piece` bytes.
+ChosenOutcome readChosen(std::string_view text, std::size_t piece,
+                         std::span<const std::string_view> names) {
+  ChosenPrinted chosen(names);
+  ListStream list(chosen);
+  for (std::size_t at = 0; at < text.size(); at += piece)
+    list.feed(text.substr(at, piece));
+  Status status = list.finish();
+  check(!status.ok() || list.size() == chosen.rows.size(), "every entry counted");
+  return {std::move(status), list.size(), std::move(chosen.rows)};
+}
+
+// How an entry of the decoded list prints for the chosen members.
+std::string chosenRow(Value item, std::span<const std::string_view> names) {
+  std::string row;
+  for (std::string_view name : names) {
+    row += '|';
+    const Member* found = nullptr;  // the last member with the key
+    for (const Member& member : item.members())
+      if (member.key == name) found = &member;
+    row += found == nullptr ? "-" : skelmar::testlib::referenceValueText(found->value);
+  }
+  return row;
+}
+
 bool isRangeError(const Result<Document>& r) {
   return !r.ok() && r.error().message().starts_with("number ") &&
          r.error().message().ends_with(" is out of range for a double");
@@ -226,6 +308,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(list.status.ok() || cut.status.error().message() == list.status.error().message(),
         "pieces fail alike");
   Result<Document> object = decodeObjectReply(text);
+  // Read for chosen members (the keys the first entry holds, up to eight, and a few more): the
+  // same outcome, however cut, as every event.
+  std::vector<std::string> keys = {"a", "tid", "title", "n"};
+  if (doc.ok() && doc->root().isList() && !doc->root().items().empty()) {
+    for (const Member& member : doc->root().items()[0].members())
+      if (keys.size() < 12) keys.emplace_back(member.key);
+  }
+  std::vector<std::string_view> names;
+  for (const std::string& key : keys)
+    if (std::find(names.begin(), names.end(), key) == names.end()) names.push_back(key);
+  const ChosenOutcome chosen = readChosen(text, text.size() + 1, names);
+  const ChosenOutcome chosenCut = readChosen(text, 1 + (size < 2 ? 0 : data[1] % 97), names);
+  check(chosen.status.ok() == list.status.ok() && chosenCut.status.ok() == list.status.ok(),
+        "chosen members read alike");
+  check(list.status.ok() || (chosen.status.error().message() == list.status.error().message() &&
+                             chosenCut.status.error().message() == list.status.error().message()),
+        "chosen members fail alike");
+  check(chosen.rows == chosenCut.rows, "chosen members in pieces");
 
   // One grammar: the event reader fails exactly where parse fails on syntax, with its message.
   if (read_status.ok()) {
@@ -270,6 +370,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(list.entries.size() == items.size(), "every entry");
     for (std::size_t i = 0; i < items.size(); ++i)
       check(list.entries[i] == skelmar::testlib::referenceValueText(items[i]), "same entry");
+    check(chosen.rows.size() == items.size(), "every entry chosen from");
+    for (std::size_t i = 0; i < items.size(); ++i)
+      check(chosen.rows[i] == chosenRow(items[i], names), "chosen members as decoded");
   }
   if (object.ok()) {
     check(object->root().isNull() || object->root().isObject(), "object reply root");

@@ -154,8 +154,8 @@ class MemberSink {
     std::string key;
     std::size_t slot = kNone;
 #if defined(__SSE2__)
-    __m128i head;              // the member's beginning in a flat entry: "key":
-    __m128i ignored;           // the bytes of `head` beyond it
+    __m128i head;                // the member's beginning in a flat entry: "key":
+    __m128i ignored;             // the bytes of `head` beyond it
     std::size_t headLength = 0;  // 0: none
 #endif
   };
@@ -188,11 +188,12 @@ inline const char* MemberSink::readFlat(const char* open, const char* end) {
   std::size_t place = 0;
   if (*p != '}') {
     for (;;) {
-      // The member most often begins as the one in its place in the entry before.
+      // The member most often begins as the one in its place in the entry before. (More than 16
+      // bytes are left: the value's first byte lies before the end.)
       std::size_t slot;
       const char* keyEnd;
       if (const KnownKey* known = place < known_.size() ? &known_[place] : nullptr;
-          known != nullptr && known->headLength != 0 && end - p >= 16 &&
+          known != nullptr && known->headLength != 0 && end - p > 16 &&
           _mm_movemask_epi8(_mm_or_si128(
               _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), known->head),
               known->ignored)) == 0xFFFF &&

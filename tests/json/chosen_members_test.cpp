@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <span>
 #include <string>
@@ -13,7 +15,7 @@
 namespace skelmar::json {
 namespace {
 
-constexpr std::string_view kChosen[] = {"tid", "title", "n", "ok", "nested"};
+constexpr std::string_view kChosen[] = {"tid", "title", "n", "ok", "nested", "thirteen_long"};
 
 std::string numberText(double n) {
   char text[32];
@@ -153,11 +155,16 @@ class ChosenFromEvents final : public ListEntries {
   int slot_ = -1;
 };
 
+// Each piece is handed over in a buffer of its own size, so that reading past it is caught.
 template <class Entries>
 std::string readIn(std::string_view reply, std::size_t piece, Entries& entries) {
   ListStream list(entries);
-  for (std::size_t at = 0; at < reply.size(); at += piece)
-    list.feed(reply.substr(at, piece));
+  for (std::size_t at = 0; at < reply.size(); at += piece) {
+    const std::string_view text = reply.substr(at, piece);
+    const std::unique_ptr<char[]> own(new char[text.size()]);
+    std::memcpy(own.get(), text.data(), text.size());
+    list.feed(std::string_view(own.get(), text.size()));
+  }
   if (const Status s = list.finish(); !s) return "error: " + s.error().message();
   return entries.text + " (" + std::to_string(list.size()) + ")";
 }
@@ -168,7 +175,8 @@ std::string readIn(std::string_view reply, std::size_t piece, Entries& entries) 
 // literal, a number too large), which the scanner then reads.
 std::string randomReply(std::mt19937& rng) {
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
-  const std::string_view names[] = {"tid", "title", "n", "ok", "nested", "message", "x", "ti"};
+  const std::string_view names[] = {"tid",     "title", "n",  "ok",           "nested",
+                                    "message", "x",     "ti", "thirteen_long"};
   const std::string_view flaws[] = {" ",           "\n",
                                     "\t",          R"("a\"b")",
                                     R"("\u0041")", "\"\xC3\xA9\"",
@@ -236,6 +244,36 @@ TEST(JsonChosenMembers, AreWhatTheEntriesEventsHold) {
           << reply << "\nin pieces of " << piece;
     }
   }
+}
+
+TEST(JsonChosenMembers, APieceMayEndAnywhereInAMember) {
+  // Entries alike (their members' beginnings are known after the first), cut at every place; one
+  // piece ends right after a member's key and colon, 64 bytes into its entry.
+  const std::string entry =
+      R"({"tid":")" + std::string(38, 'x') + R"(","thirteen_long":"a text","ok":true,"n":-7})";
+  ASSERT_EQ(entry.substr(48, 16), R"("thirteen_long":)");
+  std::string reply = "[";
+  for (int i = 0; i < 4; ++i)
+    reply += entry + ",";
+  reply += entry + "]";
+  for (std::size_t piece = 1; piece < reply.size(); ++piece) {
+    ChosenText chosen;
+    ChosenFromEvents events;
+    ASSERT_EQ(readIn(reply, piece, chosen), readIn(reply, piece, events)) << "pieces of " << piece;
+  }
+  const std::size_t last = reply.size() - 1 - entry.size();
+  const std::string_view pieces[] = {std::string_view(reply).substr(0, last),
+                                     std::string_view(reply).substr(last, 64),
+                                     std::string_view(reply).substr(last + 64)};
+  ChosenText chosen;
+  ListStream list(chosen);
+  for (std::string_view text : pieces) {
+    const std::unique_ptr<char[]> own(new char[text.size()]);
+    std::memcpy(own.get(), text.data(), text.size());
+    list.feed(std::string_view(own.get(), text.size()));
+  }
+  ASSERT_TRUE(list.finish());
+  EXPECT_EQ(list.size(), 5u);
 }
 
 }  // namespace
