@@ -1,8 +1,8 @@
-// The list path without the transfer: a reply file read into memory, then fed to the list reader
-// and the table in pieces as the transfer hands them (256 KiB), the table printed to nothing.
-// Prints the best time of RUNS runs (argument 2, default 20) per run and per entry, and the time
-// of the table's cells kept but not printed, and of the reader alone (no table). Usage:
-// bench-list-path REPLY.json [RUNS]
+// The list path without the transfer (bench/list_path.sh runs it): a reply file read into
+// memory, then fed to the list reader and the table in pieces as the transfer hands them
+// (256 KiB), the table printed to nothing. Prints the best time of RUNS runs (argument 2,
+// default 20) per run and per entry, also of the table's cells kept but not printed, and of the
+// reader alone (no table). Usage: bench-list-path REPLY.json [RUNS]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
