@@ -34,11 +34,13 @@ class QuoteWalk {
   // Takes the next two quotes when they are the ones at `first` and `second`, in the block at
   // hand; else takes nothing.
   [[gnu::always_inline]] bool takeTwo(const char* first, const char* second) {
-    if (quotes_ == 0 || base_ + std::countr_zero(quotes_) != first || second - base_ >= 64)
-      return false;
-    const std::uint64_t rest = quotes_ & (quotes_ - 1);
-    if (rest == 0 || base_ + std::countr_zero(rest) != second) return false;
-    quotes_ = rest & (rest - 1);
+    // The quotes of the block up to `second` must be exactly those two.
+    const auto from = static_cast<std::uint64_t>(first - base_);
+    const auto to = static_cast<std::uint64_t>(second - base_);
+    if (from > to || to >= 64) return false;  // (a place before the block counts as far after it)
+    const std::uint64_t upTo = (std::uint64_t{2} << to) - 1;
+    if ((quotes_ & upTo) != ((std::uint64_t{1} << from) | (std::uint64_t{1} << to))) return false;
+    quotes_ &= ~upTo;
     return true;
   }
 

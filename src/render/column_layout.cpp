@@ -65,26 +65,34 @@ void ColumnLayout::measureLine(std::span<const CellSize> cells) {
   if (tabEnded_) takeColumn();
   const std::size_t n = cells.size();
   std::uint64_t lineBytes = lineBytes_;
+  std::size_t column = column_;
+  OpenBlock* blocks = measuring_.data();
+  std::size_t open = measuring_.size();
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const std::size_t width = cells[i].width;
     lineBytes += cells[i].bytes + 1;
     // Most often the cell joins the group of its column's open block that the cell above joined.
-    if (column_ < measuring_.size()) {
-      OpenBlock& block = measuring_[column_];
+    if (column < open) {
+      OpenBlock& block = blocks[column];
       if (block.last < block.groups.size()) {
         WidthGroup& group = block.groups.data()[block.last];
         if (group.bits == std::bit_width(width)) {
           ++group.cells;
           group.widthSum += width;
           group.widest = std::max(group.widest, width);
-          ++column_;
+          ++column;
           continue;
         }
       }
     }
+    column_ = column;
     tabEndedWidth_ = width;
     takeColumn();
+    column = column_;
+    blocks = measuring_.data();
+    open = measuring_.size();
   }
+  column_ = column;
   if (n >= 2) tabEndedWidth_ = cells[n - 2].width;
   tabEnded_ = false;
   lineBytes_ = lineBytes + cells.back().bytes + 1;
