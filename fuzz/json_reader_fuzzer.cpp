@@ -149,20 +149,6 @@ struct EventChecker {
   }
 };
 
-// Hands the event reader's findings to a printer.
-struct PrinterEvents {
-  skelmar::render::ValuePrinter& printer;
-  void onNull() { printer.null(); }
-  void onBoolean(bool b) { printer.boolean(b); }
-  void onNumber(double n) { printer.number(n); }
-  void onString(std::string_view v) { printer.string(v); }
-  void onKey(std::string_view k) { printer.key(k); }
-  void onBeginList() { printer.beginList(); }
-  void onEndList() { printer.endList(); }
-  void onBeginObject() { printer.beginObject(); }
-  void onEndObject() { printer.endObject(); }
-};
-
 // Prints each entry of a list reply with the product's printer as its events arrive.
 class PrintedEntries final : public ListEntries {
  public:
@@ -241,11 +227,7 @@ class ChosenPrinted final : public ChosenMembers {
         case Kind::List:
         case Kind::Object: {
           // The value's own text, printed.
-          std::string printed;
-          skelmar::render::ValuePrinter printer(printed);
-          PrinterEvents printing{printer};
-          check(read(value.text, printing).ok() && printer.between(), "a member's text reads");
-          row += printed;
+          check(skelmar::render::appendPrintedValue(row, value.text).ok(), "a member's text reads");
         }
       }
     }
@@ -357,9 +339,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string reference = skelmar::testlib::referenceValueText(root);
     check(skelmar::testlib::valueText(root) == reference, "the decoded value prints as it should");
     std::string fromEvents;
-    skelmar::render::ValuePrinter printer(fromEvents);
-    PrinterEvents printing{printer};
-    check(read(text, printing).ok() && printer.between(), "read for printing");
+    check(skelmar::render::appendPrintedValue(fromEvents, text).ok(), "read for printing");
     check(fromEvents == reference, "printed from the events as from the decoded value");
   }
   if (list.status.ok()) {

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "json/reader.h"
 #include "render/number_text.h"
 #include "render/truncate.h"
 #include "support/programming_error.h"
@@ -16,9 +15,8 @@ namespace {
 constexpr std::string_view kTrue = "\xE2\x9C\x93";   // ✓
 constexpr std::string_view kFalse = "\xE2\x9C\x97";  // ✗
 constexpr std::size_t kBlockBytes = platform::LargeBlock::kHugePageBytes;
-// A cell this long is not copied but kept as a block of its own.
+// A cell this long is kept as a block of its own (its text taken over when it was made here).
 constexpr std::size_t kWholeCellBytes = 1 << 20;
-constexpr std::size_t kKnownKeys = 64;  // members of an entry whose keys are remembered
 // A cell up to this long is compared with the one above it in its column: a repeated one is kept
 // as a single byte (a long list of empty entries then takes less memory than its reply).
 constexpr std::size_t kComparedBytes = 256;
@@ -57,21 +55,9 @@ std::size_t readLength(const char*& p) {
 
 // A list or an object, as the program prints one.
 std::string_view printNested(std::string& out, std::string_view text) {
-  struct Printer {
-    ValuePrinter printer;
-    void onNull() { printer.null(); }
-    void onBoolean(bool b) { printer.boolean(b); }
-    void onNumber(double n) { printer.number(n); }
-    void onString(std::string_view s) { printer.string(s); }
-    void onKey(std::string_view k) { printer.key(k); }
-    void onBeginList() { printer.beginList(); }
-    void onEndList() { printer.endList(); }
-    void onBeginObject() { printer.beginObject(); }
-    void onEndObject() { printer.endObject(); }
-  } printer{ValuePrinter(out)};
   out.clear();
   // The text was read once already, whole and without a fault.
-  if (Status s = json::read(text, printer); !s) programmingError("a member read twice differs");
+  if (!appendPrintedValue(out, text)) programmingError("a member read twice differs");
   return out;
 }
 

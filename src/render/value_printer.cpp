@@ -5,6 +5,7 @@
 #include <new>
 #include <numeric>
 
+#include "json/reader.h"
 #include "render/number_text.h"
 
 namespace skelmar::render {
@@ -70,7 +71,8 @@ void ValuePrinter::endObject() {
   open_.pop_back();
   if (!object.ordered) putInOrder(object);
   members_.resize(object.firstMember);
-  if (members_.empty() && members_.capacity() > kKeptRecords) std::vector<MemberText>().swap(members_);
+  if (members_.empty() && members_.capacity() > kKeptRecords)
+    std::vector<MemberText>().swap(members_);
   *out_ += ']';
 }
 
@@ -104,6 +106,22 @@ void ValuePrinter::putInOrder(const Open& object) {
   out_->resize(base_ + begin);
   out_->append(scratch_);
   if (scratch_.capacity() > (1 << 20)) std::string().swap(scratch_);
+}
+
+Status appendPrintedValue(std::string& out, std::string_view text) {
+  struct Events {
+    ValuePrinter printer;
+    void onNull() { printer.null(); }
+    void onBoolean(bool b) { printer.boolean(b); }
+    void onNumber(double n) { printer.number(n); }
+    void onString(std::string_view s) { printer.string(s); }
+    void onKey(std::string_view k) { printer.key(k); }
+    void onBeginList() { printer.beginList(); }
+    void onEndList() { printer.endList(); }
+    void onBeginObject() { printer.beginObject(); }
+    void onEndObject() { printer.endObject(); }
+  } events{ValuePrinter(out)};
+  return json::read(text, events);
 }
 
 }  // namespace skelmar::render

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/error.h"
+
 namespace skelmar::render {
 
 // Prints one value, given as the events of a JSON reader in text order, the way the program
@@ -71,5 +73,9 @@ class ValuePrinter {
   std::vector<MemberText> members_;  // of the open objects, innermost last
   std::string scratch_;
 };
+
+// Appends to `out` the value of a JSON text, printed as ValuePrinter prints it. Fails with the
+// text's syntax error (what was appended is then to be thrown away).
+Status appendPrintedValue(std::string& out, std::string_view text);
 
 }  // namespace skelmar::render

@@ -37,11 +37,7 @@ struct PrinterEvents {
 
 // The value of a JSON text printed as a reader's events arrive, after what `out` holds.
 std::string printedFromEvents(std::string out, std::string_view text) {
-  ValuePrinter printer(out);
-  PrinterEvents events{printer};
-  const Status read = json::read(text, events);
-  EXPECT_TRUE(read.ok()) << text.substr(0, 100);
-  EXPECT_TRUE(printer.between());
+  EXPECT_TRUE(appendPrintedValue(out, text).ok()) << text.substr(0, 100);
   return out;
 }
 
