@@ -33,8 +33,10 @@ service_version=$("$top/bin/skelmar-service" --version)
 httplib=$(ldd "$top/bin/skelmar-service" | awk '$1 ~ /^libcpp-httplib/ { print $3 }')
 [ "$(cd "$(dirname "$httplib")" && pwd -P)" = "$(cd "$top/lib/skelmar" && pwd -P)" ] ||
   { echo "the service loads cpp-httplib from ${httplib:-nowhere}"; exit 1; }
-# The client needs nothing beyond the C library and the unwinder: libcurl comes at run time.
+# The client needs nothing beyond the C library: the C++ runtime and its unwinder are built in,
+# and libcurl comes at run time. The loader's list, so that a library needed by another one
+# counts too.
 extra=$(ldd "$top/bin/skelmar" | awk '{ print $1 }' |
-        grep -v -E '^(linux-vdso|libc|libm|libgcc_s|/lib64/ld-linux-x86-64)\.so' || true)
+        grep -v -E '^(linux-vdso|libc|/lib64/ld-linux-x86-64)\.so' || true)
 [ -z "$extra" ] || { echo "the client needs: $extra"; exit 1; }
 echo "the tarball stands on its own"
