@@ -18,6 +18,11 @@ shopt -s nullglob
 debs=("$work"/out/*.deb)
 names=$(for deb in "${debs[@]}"; do command dpkg-deb -f "$deb" Package; done | sort | tr '\n' ' ')
 [ "$names" = "skelmar skelmar-service " ] || { echo "packages built: $names"; exit 1; }
+# The C++ runtime and its unwinder are built into the shipped client: it depends on the C library
+# and libcurl alone.
+depends=$(command dpkg-deb -f "$work"/out/skelmar_*.deb Depends)
+[ "$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | sort | tr '\n' ' ')" = "libc6 libcurl4 " ] ||
+  { echo "the client's package depends on: $depends"; exit 1; }
 
 status=0
 report=$(lintian --fail-on error,warning --display-info "${debs[@]}" 2>&1) || status=$?

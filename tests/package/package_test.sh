@@ -32,11 +32,6 @@ grep -q '__complete' "$root/usr/share/bash-completion/completions/skelmar" ||
 # grep -q would stop reading early and, under pipefail, fail dpkg-deb on a closed pipe.
 info=$(command dpkg-deb -I "$deb")
 grep -q 'Depends: .*libcurl4' <<<"$info" || { echo "no libcurl4 dependency"; exit 1; }
-# The C++ runtime and its unwinder are built into the program: it depends on the C library and
-# libcurl alone.
-depends=$(command dpkg-deb -f "$deb" Depends)
-[ "$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | sort | tr '\n' ' ')" = "libc6 libcurl4 " ] ||
-  { echo "the package depends on: $depends"; exit 1; }
 for field in 'Suggests: skelmar-service' 'Multi-Arch: foreign'; do
   grep -q -x " $field" <<<"$info" || { echo "no '$field' field"; exit 1; }
 done
