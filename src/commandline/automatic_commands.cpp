@@ -21,8 +21,10 @@ void attachSwitch(Command& command, std::string_view name, char letter, std::str
   flag.shorthand = command.findShorthand(letter) != nullptr ? 0 : letter;
   flag.type = FlagType::Switch;
   const std::string_view commandName = command.name();
-  flag.help.reserve(what.size() + 1 + commandName.size());
-  flag.help.append(what).append(" ").append(commandName);
+  std::string help;
+  help.reserve(what.size() + 1 + commandName.size());
+  help.append(what).append(" ").append(commandName);
+  flag.help = std::move(help);
   flag.automatic = true;
   command.addFlag(std::move(flag));
 }
@@ -54,20 +56,6 @@ bool canBackQuote(std::string_view text) {
   return true;
 }
 
-void attachSwitchesBelow(Command& command) {
-  attachAutomaticSwitches(command);
-  // Children not made yet get theirs when they are made.
-  if (command.childrenPending()) {
-    command.addChildrenLater([](Command& parent) {
-      for (const std::unique_ptr<Command>& child : parent.children())
-        attachSwitchesBelow(*child);
-    });
-    return;
-  }
-  for (const std::unique_ptr<Command>& child : command.children())
-    attachSwitchesBelow(*child);
-}
-
 }  // namespace
 
 void attachAutomaticCommands(Command& root) {
@@ -81,17 +69,19 @@ void attachAutomaticCommands(Command& root) {
         root.findChild(kCompletionRequestNoDesc) == nullptr)
       root.addCommand(makeCompletionRequestCommand());
   }
-  attachSwitchesBelow(root);
+  // Commands not made yet get theirs when they are made.
+  root.prepareCommandsBelow(attachAutomaticSwitches);
 }
 
 void attachAutomaticSwitches(Command& command) {
+  command.reserveFlags(command.flags().size() + (command.version.empty() ? 1 : 2));
   attachSwitch(command, "help", 'h', "help for");
   if (!command.version.empty()) attachSwitch(command, "version", 'v', "version for");
 }
 
 std::unique_ptr<Command> makeHelpCommand(const Command& root) {
   auto help = std::make_unique<Command>("help [command]");
-  help->shortText = "Help about any command";
+  help->shortText = Text::constant("Help about any command");
   help->longText = "Help provides help for any command in the application.\nSimply type " +
                    std::string(root.name()) + " help [path to command] for full details.";
   help->handler = showHelpTopic;

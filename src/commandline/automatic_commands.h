@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ namespace skelmar::commandline {
 // selects; and the automatic switches on every command of the tree. A tree that has them already
 // is left as it is.
 void attachAutomaticCommands(Command& root);
+// How many commands attachAutomaticCommands adds to a root at most, and switches to a command.
+constexpr std::size_t kAutomaticCommandCount = 3;
+constexpr std::size_t kAutomaticSwitchCount = 2;
 
 // The help switch (--help, -h, "help for <name>") on the command, and the version switch
 // (--version, -v, "version for <name>") on a command with a version text. A flag of that name

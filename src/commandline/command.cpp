@@ -47,7 +47,17 @@ Command& Command::addCommand(std::unique_ptr<Command> child) {
   children();  // those waiting to be added come first
   child->parent_ = this;
   children_.push_back(std::move(child));
-  return *children_.back();
+  Command& added = *children_.back();
+  if (prepare_ != nullptr) added.prepareCommandsBelow(prepare_);
+  return added;
+}
+
+void Command::prepareCommandsBelow(void (*prepare)(Command&)) {
+  prepare_ = prepare;
+  prepare(*this);
+  // Those not made yet are prepared when addCommand adds them.
+  for (const std::unique_ptr<Command>& child : children_)
+    child->prepareCommandsBelow(prepare);
 }
 
 void Command::addChildrenLater(std::function<void(Command&)> add) {

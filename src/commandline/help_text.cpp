@@ -30,7 +30,7 @@ std::string_view trimTrailingSpace(std::string_view text) {
 // The use line with the parent's path before it and " [flags]" after it when the command has
 // flags, allows it, and the line does not mention them yet.
 std::string useLine(const Command& command) {
-  std::string line = command.use;
+  std::string line = command.use.str();
   if (command.parent() != nullptr) line = command.parent()->path() + " " + line;
   if (!command.flags().empty() && !command.plainUseLine &&
       line.find("[flags]") == std::string::npos) {
@@ -54,7 +54,8 @@ std::string commandList(const Command& command) {
     const std::size_t shown = utf8::countCodePoints(child->name());
     text += "\n  " + std::string(child->name());
     text.append(width > shown ? width - shown : 0, ' ');
-    text += " " + child->shortText;
+    text += " ";
+    text += child->shortText;
   }
   return text;
 }
@@ -93,7 +94,7 @@ std::string indentLines(std::string_view text, std::size_t column) {
 
 std::string helpText(const Command& command) {
   std::string text;
-  const std::string& about = command.longText.empty() ? command.shortText : command.longText;
+  const std::string_view about = command.longText.empty() ? command.shortText : command.longText;
   if (!about.empty()) text += std::string(trimTrailingSpace(about)) + "\n\n";
   if (command.handler || !command.children().empty()) text += usageText(command);
   return text;
@@ -136,7 +137,7 @@ std::string flagListing(const Command& command, bool automaticSwitches) {
     const std::string left = leftPart(*flag);
     text += left;
     text.append(helpColumn - left.size(), ' ');
-    text += indentLines(flag->help + defaultSuffix(*flag), helpColumn);
+    text += indentLines(flag->help.str() + defaultSuffix(*flag), helpColumn);
     text += "\n";
   }
   if (!text.empty()) text.pop_back();

@@ -75,11 +75,12 @@ void setUnbound(Command& command) {
 // start-up than finding each command again afterwards.
 std::unique_ptr<Command> makeCommand(const CommandRecord& record, App* app) {
   const CommandTexts& texts = record.texts;
-  auto command = std::make_unique<Command>(std::string(texts.use));
+  // The texts are constants: the command views them.
+  auto command = std::make_unique<Command>(commandline::Text::constant(texts.use));
   for (std::string_view alias : texts.aliases)
     if (!alias.empty()) command->aliases.emplace_back(alias);
-  command->shortText = texts.shortText;
-  command->longText = texts.longText;
+  command->shortText = commandline::Text::constant(texts.shortText);
+  command->longText = commandline::Text::constant(texts.longText);
   command->exactArgs = texts.exactArgs;
   if (record.addFlags != nullptr) record.addFlags(*command);
   if (record.run != nullptr && app != nullptr)
@@ -115,11 +116,13 @@ std::unique_ptr<Command> buildProgramCommands(App* app) {
       "\n"
       "For more information, visit: " SKELMAR_WEBSITE_URL "/docs/cli";
   rootCmd->version = SKELMAR_VERSION;  // the project version the build sets
+  rootCmd->reserveChildren(std::size(kRegistrations) + commandline::kAutomaticCommandCount);
   for (const Registration& registration : kRegistrations) {
     Command& group = rootCmd->addCommand(makeCommand(*registration.record, app));
     // A run makes the commands of a group only when it looks at them.
     if (!registration.children.empty()) {
       group.addChildrenLater([&registration, app](Command& made) {
+        made.reserveChildren(registration.children.size());
         for (const CommandRecord* child : registration.children)
           made.addCommand(makeCommand(*child, app));
       });

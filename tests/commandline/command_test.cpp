@@ -1,11 +1,14 @@
-// Children that a command adds when they are first looked at.
+// Children that a command adds when they are first looked at, and the texts a command holds.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "commandline/automatic_commands.h"
 #include "commandline/command.h"
+#include "commandline/text.h"
 #include "testlib/recorded_tree.h"
 
 namespace skelmar::commandline {
@@ -67,6 +70,65 @@ TEST(CommandlineCommand, ChildrenMadeLaterGetTheAutomaticSwitches) {
   r = runCommandLine(tool, {"group", "--help"});
   EXPECT_NE(r.out.find("  leaf        A leaf\n"), std::string::npos) << r.out;
   EXPECT_EQ(made, 1);
+}
+
+// A constant is viewed where it is; every other text is a copy of the command's own.
+TEST(CommandlineText, ViewsConstantsAndCopiesTheRest) {
+  static constexpr std::string_view kConstant = "a text the program holds for its whole run";
+  const Text constant = Text::constant(kConstant);
+  EXPECT_EQ(constant.view().data(), kConstant.data());
+  EXPECT_EQ(constant, kConstant);
+  const Text copied = constant;
+  EXPECT_EQ(copied.view().data(), kConstant.data());
+
+  std::string source = "a text made while the program runs";
+  Text owned = source;
+  Text fromView(std::string_view{source});
+  EXPECT_NE(owned.view().data(), source.data());
+  source.assign(source.size(), 'x');
+  EXPECT_EQ(owned, "a text made while the program runs");
+  EXPECT_EQ(fromView, "a text made while the program runs");
+  const Text moved = std::move(owned);
+  EXPECT_EQ(moved, "a text made while the program runs");
+  Text shortOwned = std::string("short");  // held inside the string itself
+  const Text shortMoved = std::move(shortOwned);
+  EXPECT_EQ(shortMoved, "short");
+  EXPECT_TRUE(Text().empty());
+  EXPECT_TRUE(Text::constant("").empty());
+}
+
+int prepared = 0;
+void countPrepared(Command& command) {
+  ++prepared;
+  command.shortText = "prepared";
+}
+
+// Commands made already are prepared at once, those made later when they are added (with what
+// they hold below them), each once; nothing is made for it.
+TEST(CommandlineCommand, PreparesCommandsBelowNowAndWhenTheyAreAdded) {
+  prepared = 0;
+  Command tool("tool");
+  Command& group = tool.addCommand(std::make_unique<Command>("group"));
+  group.addCommand(std::make_unique<Command>("old"));
+  bool made = false;
+  group.addChildrenLater([&made](Command& parent) {
+    made = true;
+    auto branch = std::make_unique<Command>("branch");
+    branch->addCommand(std::make_unique<Command>("twig"));
+    parent.addCommand(std::move(branch));
+  });
+  tool.prepareCommandsBelow(countPrepared);
+  EXPECT_EQ(prepared, 3);  // tool, group, old
+  EXPECT_FALSE(made);
+
+  const Command* branch = group.findChild("branch");
+  ASSERT_NE(branch, nullptr);
+  EXPECT_EQ(prepared, 5);  // branch and twig
+  EXPECT_EQ(branch->shortText, "prepared");
+  EXPECT_EQ(branch->children().front()->shortText, "prepared");
+  Command& late = tool.addCommand(std::make_unique<Command>("late"));
+  EXPECT_EQ(late.shortText, "prepared");
+  EXPECT_EQ(prepared, 6);
 }
 
 }  // namespace
