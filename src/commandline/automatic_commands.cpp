@@ -69,8 +69,8 @@ void attachAutomaticCommands(Command& root) {
         root.findChild(kCompletionRequestNoDesc) == nullptr)
       root.addCommand(makeCompletionRequestCommand());
   }
-  // Commands not made yet get theirs when they are made.
-  root.prepareCommandsBelow(attachAutomaticSwitches);
+  // Each command gets them when its flags are first read.
+  root.prepareFlagsBelow(attachAutomaticSwitches);
 }
 
 void attachAutomaticSwitches(Command& command) {

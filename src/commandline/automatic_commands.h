@@ -21,9 +21,9 @@ constexpr std::size_t kAutomaticSwitchCount = 2;
 
 // The help switch (--help, -h, "help for <name>") on the command, and the version switch
 // (--version, -v, "version for <name>") on a command with a version text. A flag of that name
-// already there is kept; a letter already taken is left out. Selection never reads them (only
-// a processed command's flags do), so having them on every command from the start is the same as
-// adding them to a command when it is processed or its help is shown.
+// already there is kept; a letter already taken is left out. attachAutomaticCommands has them
+// added to each command when its flags are first read: selection never reads them (only
+// a processed command's flags do), so a run adds them to the few commands it looks at.
 void attachAutomaticSwitches(Command& command);
 
 // The `help` command: "help [command]", whose words select the command whose help it prints,

@@ -48,16 +48,25 @@ Command& Command::addCommand(std::unique_ptr<Command> child) {
   child->parent_ = this;
   children_.push_back(std::move(child));
   Command& added = *children_.back();
-  if (prepare_ != nullptr) added.prepareCommandsBelow(prepare_);
+  if (prepare_ != nullptr) added.prepareFlagsBelow(prepare_);
   return added;
 }
 
-void Command::prepareCommandsBelow(void (*prepare)(Command&)) {
+void Command::prepareFlagsBelow(void (*prepare)(Command&)) {
   prepare_ = prepare;
-  prepare(*this);
-  // Those not made yet are prepared when addCommand adds them.
+  flagsPending_ = true;
+  // Those not made yet wait from when addCommand adds them.
   for (const std::unique_ptr<Command>& child : children_)
-    child->prepareCommandsBelow(prepare);
+    child->prepareFlagsBelow(prepare);
+}
+
+const std::vector<Flag>& Command::flags() const {
+  if (flagsPending_) {
+    flagsPending_ = false;
+    // As with children(): the command is a modifiable object that its readers see const.
+    prepare_(const_cast<Command&>(*this));
+  }
+  return flags_;
 }
 
 void Command::addChildrenLater(std::function<void(Command&)> add) {
@@ -107,7 +116,7 @@ Flag& Command::addFlag(Flag flag) {
 }
 
 const Flag* Command::findFlag(std::string_view name) const {
-  for (const Flag& flag : flags_) {
+  for (const Flag& flag : flags()) {
     if (flag.name == name) return &flag;
   }
   return nullptr;
@@ -115,7 +124,7 @@ const Flag* Command::findFlag(std::string_view name) const {
 
 const Flag* Command::findShorthand(char letter) const {
   if (letter == 0) return nullptr;
-  for (const Flag& flag : flags_) {
+  for (const Flag& flag : flags()) {
     if (flag.shorthand == letter) return &flag;
   }
   return nullptr;

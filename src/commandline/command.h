@@ -79,9 +79,11 @@ class Command {
   // the order of the calls, as if added now. `add` may look at the command's other children.
   void addChildrenLater(std::function<void(Command&)> add);
   bool childrenPending() const { return static_cast<bool>(addLater_); }
-  // Calls `prepare` with this command and every command below it, now for those made and, for
-  // those made later, when they are added (addCommand); making none of them.
-  void prepareCommandsBelow(void (*prepare)(Command&));
+  // Has `prepare` add its flags to this command and every command below it, those made later
+  // too, each when its flags are first read (flags, findFlag, findShorthand), so that a run
+  // prepares only the commands whose flags it looks at; to every reader the flags are there from
+  // the start. Makes no command.
+  void prepareFlagsBelow(void (*prepare)(Command&));
   // Room for that many children and flags in all, so that adding them copies no list.
   void reserveChildren(std::size_t count) { children_.reserve(count); }
   void reserveFlags(std::size_t count) { flags_.reserve(count); }
@@ -97,7 +99,8 @@ class Command {
   // only a run's first command word selects is found only when `firstWord` is set.
   const Command* findChild(std::string_view word, bool firstWord = false) const;
 
-  const std::vector<Flag>& flags() const { return flags_; }
+  // Prepares the command first (prepareFlagsBelow) when it waits for it.
+  const std::vector<Flag>& flags() const;
   Flag& addFlag(Flag flag);
   const Flag* findFlag(std::string_view name) const;
   const Flag* findShorthand(char letter) const;
@@ -107,7 +110,8 @@ class Command {
   std::vector<std::unique_ptr<Command>> children_;
   // Adds the children not made yet; emptied before it runs.
   mutable std::function<void(Command&)> addLater_;
-  void (*prepare_)(Command&) = nullptr;  // see prepareCommandsBelow
+  void (*prepare_)(Command&) = nullptr;  // see prepareFlagsBelow
+  mutable bool flagsPending_ = false;     // prepare_ has not run on this command yet
   std::vector<Flag> flags_;
 };
 

@@ -98,18 +98,18 @@ TEST(CommandlineText, ViewsConstantsAndCopiesTheRest) {
 }
 
 int prepared = 0;
-void countPrepared(Command& command) {
+void addPreparedSwitch(Command& command) {
   ++prepared;
-  command.shortText = "prepared";
+  command.addSwitch("prepared", 0, "added when the flags are first read");
 }
 
-// Commands made already are prepared at once, those made later when they are added (with what
-// they hold below them), each once; nothing is made for it.
-TEST(CommandlineCommand, PreparesCommandsBelowNowAndWhenTheyAreAdded) {
+// Each command is prepared once, when its flags are first read, with the flags it was given up
+// to then; those made later too, and nothing is made for it.
+TEST(CommandlineCommand, PreparesFlagsWhenTheyAreFirstRead) {
   prepared = 0;
   Command tool("tool");
   Command& group = tool.addCommand(std::make_unique<Command>("group"));
-  group.addCommand(std::make_unique<Command>("old"));
+  Command& old = group.addCommand(std::make_unique<Command>("old"));
   bool made = false;
   group.addChildrenLater([&made](Command& parent) {
     made = true;
@@ -117,18 +117,28 @@ TEST(CommandlineCommand, PreparesCommandsBelowNowAndWhenTheyAreAdded) {
     branch->addCommand(std::make_unique<Command>("twig"));
     parent.addCommand(std::move(branch));
   });
-  tool.prepareCommandsBelow(countPrepared);
-  EXPECT_EQ(prepared, 3);  // tool, group, old
+  tool.prepareFlagsBelow(addPreparedSwitch);
+  old.addSwitch("own", 'o', "given before the flags are read");
+  EXPECT_EQ(prepared, 0);
+
+  ASSERT_NE(old.findShorthand('o'), nullptr);
+  EXPECT_EQ(prepared, 1);
+  ASSERT_EQ(old.flags().size(), 2u);
+  EXPECT_EQ(old.flags()[0].name, "own");
+  EXPECT_EQ(old.flags()[1].name, "prepared");
+  EXPECT_NE(tool.findFlag("prepared"), nullptr);
+  EXPECT_EQ(prepared, 2);
   EXPECT_FALSE(made);
 
   const Command* branch = group.findChild("branch");
   ASSERT_NE(branch, nullptr);
-  EXPECT_EQ(prepared, 5);  // branch and twig
-  EXPECT_EQ(branch->shortText, "prepared");
-  EXPECT_EQ(branch->children().front()->shortText, "prepared");
+  EXPECT_EQ(prepared, 2);
+  EXPECT_NE(branch->children().front()->findFlag("prepared"), nullptr);
+  EXPECT_EQ(branch->flags().size(), 1u);
   Command& late = tool.addCommand(std::make_unique<Command>("late"));
-  EXPECT_EQ(late.shortText, "prepared");
-  EXPECT_EQ(prepared, 6);
+  EXPECT_EQ(late.flags().size(), 1u);
+  EXPECT_EQ(group.flags().size(), 1u);
+  EXPECT_EQ(prepared, 6);  // tool, old, twig, branch, late, group: each once
 }
 
 }  // namespace
