@@ -96,8 +96,17 @@ std::string_view Command::name() const {
 }
 
 std::string Command::path() const {
-  if (parent_ == nullptr) return std::string(name());
-  return parent_->path() + " " + std::string(name());
+  std::string text;
+  appendPath(text);
+  return text;
+}
+
+void Command::appendPath(std::string& to) const {
+  if (parent_ != nullptr) {
+    parent_->appendPath(to);
+    to += ' ';
+  }
+  to += name();
 }
 
 const Command* Command::findChild(std::string_view word, bool firstWord) const {

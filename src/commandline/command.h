@@ -90,6 +90,7 @@ class Command {
 
   std::string_view name() const;  // first word of use
   std::string path() const;       // names from the root, single spaces
+  void appendPath(std::string& to) const;  // to += path()
   Command* parent() const { return parent_; }
   // The root of the tree this command is in (itself when it has no parent).
   const Command& root() const;

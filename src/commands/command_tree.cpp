@@ -106,15 +106,16 @@ void forEachRecord(Command& root, Visit visit) {
 
 std::unique_ptr<Command> buildProgramCommands(App* app) {
   auto rootCmd = std::make_unique<Command>("skelmar");
-  rootCmd->shortText = "Skelmar CLI - Manage your notifications from command line";
-  rootCmd->longText =
+  rootCmd->shortText =
+      commandline::Text::constant("Skelmar CLI - Manage your notifications from command line");
+  rootCmd->longText = commandline::Text::constant(
       "Skelmar CLI is a command-line interface for the Skelmar API.\n"
       "It allows you to send notifications, manage applications, devices, webhooks, and API keys.\n"
       "\n"
       "Get started by authenticating with your API key:\n"
       "  skelmar auth <your-api-key>\n"
       "\n"
-      "For more information, visit: " SKELMAR_WEBSITE_URL "/docs/cli";
+      "For more information, visit: " SKELMAR_WEBSITE_URL "/docs/cli");
   rootCmd->version = SKELMAR_VERSION;  // the project version the build sets
   rootCmd->reserveChildren(std::size(kRegistrations) + commandline::kAutomaticCommandCount);
   for (const Registration& registration : kRegistrations) {
