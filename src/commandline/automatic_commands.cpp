@@ -59,15 +59,22 @@ bool canBackQuote(std::string_view text) {
 }  // namespace
 
 void attachAutomaticCommands(Command& root) {
-  const auto& children = root.children();
-  const bool attached = std::any_of(children.begin(), children.end(),
-                                    [](const auto& child) { return child->automatic; });
-  if (!children.empty() && !attached) {
+  // One look at the children: whether the framework's commands are there, or names they take.
+  bool attached = false, completionNamed = false, requestNamed = false;
+  for (const std::unique_ptr<Command>& child : root.children()) {
+    attached = attached || child->automatic;
+    if (child->onlyAsFirstWord) continue;  // as findChild sees the tree
+    const auto names = [&child](std::string_view word) {
+      return child->name() == word ||
+             std::find(child->aliases.begin(), child->aliases.end(), word) != child->aliases.end();
+    };
+    completionNamed = completionNamed || names("completion");
+    requestNamed = requestNamed || names(kCompletionRequest) || names(kCompletionRequestNoDesc);
+  }
+  if (!root.children().empty() && !attached) {
     root.addCommand(makeHelpCommand(root));
-    if (root.findChild("completion") == nullptr) root.addCommand(makeCompletionCommand(root));
-    if (root.findChild(kCompletionRequest) == nullptr &&
-        root.findChild(kCompletionRequestNoDesc) == nullptr)
-      root.addCommand(makeCompletionRequestCommand());
+    if (!completionNamed) root.addCommand(makeCompletionCommand(root));
+    if (!requestNamed) root.addCommand(makeCompletionRequestCommand());
   }
   // Each command gets them when its flags are first read.
   root.prepareFlagsBelow(attachAutomaticSwitches);
