@@ -79,7 +79,7 @@ void appendOptionList(std::string& out, const commandline::Command& command, boo
     out += ".TP\n";
     if (flag->shorthand) out += "\\fB\\-" + escaped(std::string(1, flag->shorthand)) + "\\fR, ";
     out += "\\fB\\-\\-" + escaped(flag->name) + "\\fR" + valueWord(*flag) + "\n";
-    out += escaped(flag->help + defaultSuffix(*flag)) + "\n";
+    out += escaped(flag->help.str() + defaultSuffix(*flag)) + "\n";
   }
 }
 

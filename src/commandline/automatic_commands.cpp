@@ -21,8 +21,10 @@ void attachSwitch(Command& command, std::string_view name, char letter, std::str
   flag.shorthand = command.findShorthand(letter) != nullptr ? 0 : letter;
   flag.type = FlagType::Switch;
   const std::string_view commandName = command.name();
-  flag.help.reserve(what.size() + 1 + commandName.size());
-  flag.help.append(what).append(" ").append(commandName);
+  std::string help;
+  help.reserve(what.size() + 1 + commandName.size());
+  help.append(what).append(" ").append(commandName);
+  flag.help = std::move(help);
   flag.automatic = true;
   command.addFlag(std::move(flag));
 }
@@ -54,44 +56,39 @@ bool canBackQuote(std::string_view text) {
   return true;
 }
 
-void attachSwitchesBelow(Command& command) {
-  attachAutomaticSwitches(command);
-  // Children not made yet get theirs when they are made.
-  if (command.childrenPending()) {
-    command.addChildrenLater([](Command& parent) {
-      for (const std::unique_ptr<Command>& child : parent.children())
-        attachSwitchesBelow(*child);
-    });
-    return;
-  }
-  for (const std::unique_ptr<Command>& child : command.children())
-    attachSwitchesBelow(*child);
-}
-
 }  // namespace
 
 void attachAutomaticCommands(Command& root) {
-  const auto& children = root.children();
-  const bool attached = std::any_of(children.begin(), children.end(),
-                                    [](const auto& child) { return child->automatic; });
-  if (!children.empty() && !attached) {
-    root.addCommand(makeHelpCommand(root));
-    if (root.findChild("completion") == nullptr) root.addCommand(makeCompletionCommand(root));
-    if (root.findChild(kCompletionRequest) == nullptr &&
-        root.findChild(kCompletionRequestNoDesc) == nullptr)
-      root.addCommand(makeCompletionRequestCommand());
+  // One look at the children: whether the framework's commands are there, or names they take.
+  bool attached = false, completionNamed = false, requestNamed = false;
+  for (const std::unique_ptr<Command>& child : root.children()) {
+    attached = attached || child->automatic;
+    if (child->onlyAsFirstWord) continue;  // as findChild sees the tree
+    const auto names = [&child](std::string_view word) {
+      return child->name() == word ||
+             std::find(child->aliases.begin(), child->aliases.end(), word) != child->aliases.end();
+    };
+    completionNamed = completionNamed || names("completion");
+    requestNamed = requestNamed || names(kCompletionRequest) || names(kCompletionRequestNoDesc);
   }
-  attachSwitchesBelow(root);
+  if (!root.children().empty() && !attached) {
+    root.addCommand(makeHelpCommand(root));
+    if (!completionNamed) root.addCommand(makeCompletionCommand(root));
+    if (!requestNamed) root.addCommand(makeCompletionRequestCommand());
+  }
+  // Each command gets them when its flags are first read.
+  root.prepareFlagsBelow(attachAutomaticSwitches);
 }
 
 void attachAutomaticSwitches(Command& command) {
+  command.reserveFlags(command.flags().size() + (command.version.empty() ? 1 : 2));
   attachSwitch(command, "help", 'h', "help for");
   if (!command.version.empty()) attachSwitch(command, "version", 'v', "version for");
 }
 
 std::unique_ptr<Command> makeHelpCommand(const Command& root) {
   auto help = std::make_unique<Command>("help [command]");
-  help->shortText = "Help about any command";
+  help->shortText = Text::constant("Help about any command");
   help->longText = "Help provides help for any command in the application.\nSimply type " +
                    std::string(root.name()) + " help [path to command] for full details.";
   help->handler = showHelpTopic;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +15,15 @@ namespace skelmar::commandline {
 // selects; and the automatic switches on every command of the tree. A tree that has them already
 // is left as it is.
 void attachAutomaticCommands(Command& root);
+// How many commands attachAutomaticCommands adds to a root at most, and switches to a command.
+constexpr std::size_t kAutomaticCommandCount = 3;
+constexpr std::size_t kAutomaticSwitchCount = 2;
 
 // The help switch (--help, -h, "help for <name>") on the command, and the version switch
 // (--version, -v, "version for <name>") on a command with a version text. A flag of that name
-// already there is kept; a letter already taken is left out. Selection never reads them (only
-// a processed command's flags do), so having them on every command from the start is the same as
-// adding them to a command when it is processed or its help is shown.
+// already there is kept; a letter already taken is left out. attachAutomaticCommands has them
+// added to each command when its flags are first read: selection never reads them (only
+// a processed command's flags do), so a run adds them to the few commands it looks at.
 void attachAutomaticSwitches(Command& command);
 
 // The `help` command: "help [command]", whose words select the command whose help it prints,

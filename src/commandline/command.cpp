@@ -47,7 +47,26 @@ Command& Command::addCommand(std::unique_ptr<Command> child) {
   children();  // those waiting to be added come first
   child->parent_ = this;
   children_.push_back(std::move(child));
-  return *children_.back();
+  Command& added = *children_.back();
+  if (prepare_ != nullptr) added.prepareFlagsBelow(prepare_);
+  return added;
+}
+
+void Command::prepareFlagsBelow(void (*prepare)(Command&)) {
+  prepare_ = prepare;
+  flagsPending_ = true;
+  // Those not made yet wait from when addCommand adds them.
+  for (const std::unique_ptr<Command>& child : children_)
+    child->prepareFlagsBelow(prepare);
+}
+
+const std::vector<Flag>& Command::flags() const {
+  if (flagsPending_) {
+    flagsPending_ = false;
+    // As with children(): the command is a modifiable object that its readers see const.
+    prepare_(const_cast<Command&>(*this));
+  }
+  return flags_;
 }
 
 void Command::addChildrenLater(std::function<void(Command&)> add) {
@@ -77,8 +96,17 @@ std::string_view Command::name() const {
 }
 
 std::string Command::path() const {
-  if (parent_ == nullptr) return std::string(name());
-  return parent_->path() + " " + std::string(name());
+  std::string text;
+  appendPath(text);
+  return text;
+}
+
+void Command::appendPath(std::string& to) const {
+  if (parent_ != nullptr) {
+    parent_->appendPath(to);
+    to += ' ';
+  }
+  to += name();
 }
 
 const Command* Command::findChild(std::string_view word, bool firstWord) const {
@@ -97,7 +125,7 @@ Flag& Command::addFlag(Flag flag) {
 }
 
 const Flag* Command::findFlag(std::string_view name) const {
-  for (const Flag& flag : flags_) {
+  for (const Flag& flag : flags()) {
     if (flag.name == name) return &flag;
   }
   return nullptr;
@@ -105,7 +133,7 @@ const Flag* Command::findFlag(std::string_view name) const {
 
 const Flag* Command::findShorthand(char letter) const {
   if (letter == 0) return nullptr;
-  for (const Flag& flag : flags_) {
+  for (const Flag& flag : flags()) {
     if (flag.shorthand == letter) return &flag;
   }
   return nullptr;

@@ -11,6 +11,7 @@
 
 #include "commandline/flag.h"
 #include "commandline/flag_values.h"
+#include "commandline/text.h"
 #include "platform/output.h"
 #include "support/error.h"
 
@@ -40,8 +41,9 @@ using Handler = std::function<int(Invocation&)>;
 // makes only the part of the tree it looks at; to every reader they are there from the start.
 class Command {
  public:
-  std::string use;  // the name up to the first space, then text shown as is ("get <tid>")
-  std::string shortText, longText, version;
+  Text use;  // the name up to the first space, then text shown as is ("get <tid>")
+  Text shortText, longText;
+  std::string version;
   std::vector<std::string> aliases;      // further names that select the command; never listed
   std::optional<std::size_t> exactArgs;  // the exact-count rule; none = any number
   // The no-arguments rule: a positional word fails with "unknown command "word" for "path"".
@@ -62,7 +64,7 @@ class Command {
   bool onlyAsFirstWord = false;
 
   Command() = default;
-  explicit Command(std::string useLine) : use(std::move(useLine)) {}
+  explicit Command(Text useLine) : use(std::move(useLine)) {}
   Command(const Command&) = delete;
   Command& operator=(const Command&) = delete;
 
@@ -77,9 +79,18 @@ class Command {
   // the order of the calls, as if added now. `add` may look at the command's other children.
   void addChildrenLater(std::function<void(Command&)> add);
   bool childrenPending() const { return static_cast<bool>(addLater_); }
+  // Has `prepare` add its flags to this command and every command below it, those made later
+  // too, each when its flags are first read (flags, findFlag, findShorthand), so that a run
+  // prepares only the commands whose flags it looks at; to every reader the flags are there from
+  // the start. Makes no command.
+  void prepareFlagsBelow(void (*prepare)(Command&));
+  // Room for that many children and flags in all, so that adding them copies no list.
+  void reserveChildren(std::size_t count) { children_.reserve(count); }
+  void reserveFlags(std::size_t count) { flags_.reserve(count); }
 
   std::string_view name() const;  // first word of use
   std::string path() const;       // names from the root, single spaces
+  void appendPath(std::string& to) const;  // to += path()
   Command* parent() const { return parent_; }
   // The root of the tree this command is in (itself when it has no parent).
   const Command& root() const;
@@ -89,7 +100,8 @@ class Command {
   // only a run's first command word selects is found only when `firstWord` is set.
   const Command* findChild(std::string_view word, bool firstWord = false) const;
 
-  const std::vector<Flag>& flags() const { return flags_; }
+  // Prepares the command first (prepareFlagsBelow) when it waits for it.
+  const std::vector<Flag>& flags() const;
   Flag& addFlag(Flag flag);
   const Flag* findFlag(std::string_view name) const;
   const Flag* findShorthand(char letter) const;
@@ -99,6 +111,8 @@ class Command {
   std::vector<std::unique_ptr<Command>> children_;
   // Adds the children not made yet; emptied before it runs.
   mutable std::function<void(Command&)> addLater_;
+  void (*prepare_)(Command&) = nullptr;  // see prepareFlagsBelow
+  mutable bool flagsPending_ = false;     // prepare_ has not run on this command yet
   std::vector<Flag> flags_;
 };
 

@@ -32,7 +32,7 @@ void addChildren(const Command& command, std::string_view word, std::vector<Cand
   std::stable_sort(children.begin(), children.end(),
                    [](const Command* a, const Command* b) { return a->name() < b->name(); });
   for (const Command* child : children)
-    out.push_back({std::string(child->name()), child->shortText});
+    out.push_back({std::string(child->name()), child->shortText.str()});
 }
 
 // The "--name" and "-x" forms of the flags not typed yet, by long name, each where it begins
@@ -48,10 +48,10 @@ bool addFlags(const Command& command, const FlagValues& typed, std::string_view 
   const std::size_t before = out.size();
   for (const Flag* flag : flags) {
     std::string longForm = "--" + flag->name;
-    if (longForm.starts_with(word)) out.push_back({std::move(longForm), flag->help});
+    if (longForm.starts_with(word)) out.push_back({std::move(longForm), flag->help.str()});
     if (flag->shorthand == 0) continue;
     std::string shortForm = {'-', flag->shorthand};
-    if (shortForm.starts_with(word)) out.push_back({std::move(shortForm), flag->help});
+    if (shortForm.starts_with(word)) out.push_back({std::move(shortForm), flag->help.str()});
   }
   return out.size() > before;
 }

@@ -105,7 +105,8 @@ std::unique_ptr<Command> makeShellCommand(const Shell& shell, const std::string&
 
 std::unique_ptr<Command> makeCompletionCommand(const Command& root) {
   auto completion = std::make_unique<Command>("completion");
-  completion->shortText = "Generate the autocompletion script for the specified shell";
+  completion->shortText =
+      Text::constant("Generate the autocompletion script for the specified shell");
   const std::string name(root.name());
   completion->longText = "Generate the autocompletion script for " + name +
                          " for the specified shell.\nSee each sub-command's help for details on "

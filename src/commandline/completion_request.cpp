@@ -17,7 +17,8 @@ std::string oneLine(std::string_view text) {
 std::unique_ptr<Command> makeCompletionRequestCommand() {
   auto request = std::make_unique<Command>(std::string(kCompletionRequest) + " [command-line]");
   request->aliases.emplace_back(kCompletionRequestNoDesc);
-  request->shortText = "Request shell completion choices for the specified command-line";
+  request->shortText =
+      Text::constant("Request shell completion choices for the specified command-line");
   request->hidden = true;
   request->automatic = true;
   request->rawWords = true;

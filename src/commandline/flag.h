@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "commandline/text.h"
 #include "support/error.h"
 
 namespace skelmar::commandline {
@@ -18,7 +19,7 @@ struct Flag {
   std::string defaultString;
   std::int64_t defaultInt = 0;
   bool defaultSwitch = false;
-  std::string help;
+  Text help;
   bool required = false;
   // Set on the help and version switches, which the framework attaches itself.
   bool automatic = false;

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "commandline/automatic_commands.h"
 #include "commandline/command.h"
 #include "commandline/flag.h"
 #include "commandline/flag_values.h"
@@ -100,13 +101,13 @@ consteval std::array<FlagBinding<Options>, N> bindFlags(const FlagBinding<Option
   return bound;
 }
 
-// One flag as the command line declares it.
+// One flag as the command line declares it; its help text is a view of the binding's, a constant.
 template <class Options>
 Flag declaredFlag(const FlagBinding<Options>& binding) {
   Flag flag;
   flag.name = binding.names.name;
   flag.shorthand = binding.names.shorthand;
-  flag.help = binding.names.help;
+  flag.help = Text::constant(binding.names.help);
   flag.required = binding.presence == Presence::Required;
   if (binding.number != nullptr) {
     flag.type = FlagType::Int;
@@ -132,6 +133,8 @@ std::vector<Flag> declaredFlags(const std::array<FlagBinding<Options>, N>& bindi
 // Adds the flags, as the command line declares them, to `command`.
 template <class Options, std::size_t N>
 void addDeclaredFlags(const std::array<FlagBinding<Options>, N>& bindings, Command& command) {
+  // With room for the help and version switches the framework adds.
+  command.reserveFlags(command.flags().size() + N + kAutomaticSwitchCount);
   for (const FlagBinding<Options>& binding : bindings)
     command.addFlag(declaredFlag(binding));
 }

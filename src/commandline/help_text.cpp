@@ -27,19 +27,23 @@ std::string_view trimTrailingSpace(std::string_view text) {
   return text.substr(0, end);
 }
 
-// The use line with the parent's path before it and " [flags]" after it when the command has
-// flags, allows it, and the line does not mention them yet.
-std::string useLine(const Command& command) {
-  std::string line = command.use;
-  if (command.parent() != nullptr) line = command.parent()->path() + " " + line;
-  if (!command.flags().empty() && !command.plainUseLine &&
-      line.find("[flags]") == std::string::npos) {
-    line += " [flags]";
+// Appends the use line with the parent's path before it and " [flags]" after it when the command
+// has flags, allows it, and the line does not mention them yet.
+void appendUseLine(std::string& text, const Command& command) {
+  const std::size_t start = text.size();
+  if (command.parent() != nullptr) {
+    command.parent()->appendPath(text);
+    text += ' ';
   }
-  return line;
+  text += command.use;
+  if (!command.flags().empty() && !command.plainUseLine &&
+      std::string_view(text).substr(start).find("[flags]") == std::string_view::npos) {
+    text += " [flags]";
+  }
 }
 
-std::string commandList(const Command& command) {
+// Appends the listed children, a line each: name, padding, short text.
+void appendCommandList(std::string& text, const Command& command) {
   std::vector<const Command*> listed;
   std::size_t width = kMinNameWidth;
   for (const std::unique_ptr<Command>& child : command.children()) {
@@ -48,23 +52,35 @@ std::string commandList(const Command& command) {
   }
   std::stable_sort(listed.begin(), listed.end(),
                    [](const Command* a, const Command* b) { return a->name() < b->name(); });
-  std::string text;
   for (const Command* child : listed) {
     // The field is as wide as the longest name in bytes, filled up by characters.
     const std::size_t shown = utf8::countCodePoints(child->name());
-    text += "\n  " + std::string(child->name());
+    text += "\n  ";
+    text += child->name();
     text.append(width > shown ? width - shown : 0, ' ');
-    text += " " + child->shortText;
+    text += ' ';
+    text += child->shortText;
   }
-  return text;
 }
 
-std::string leftPart(const Flag& flag) {
-  std::string left = flag.shorthand != 0 ? std::string("  -") + flag.shorthand + ", --" + flag.name
-                                         : "      --" + flag.name;
-  if (flag.type == FlagType::String) left += " string";
-  if (flag.type == FlagType::Int) left += " int";
-  return left;
+// Appends the flag's left part, "  -x, --name string" or "      --name int".
+void appendLeftPart(std::string& text, const Flag& flag) {
+  if (flag.shorthand != 0) {
+    text += "  -";
+    text += flag.shorthand;
+    text += ", --";
+  } else {
+    text += "      --";
+  }
+  text += flag.name;
+  if (flag.type == FlagType::String) text += " string";
+  if (flag.type == FlagType::Int) text += " int";
+}
+
+std::size_t leftPartSize(const Flag& flag) {
+  constexpr std::size_t kBeforeName = 8;  // "  -x, --" and "      --" alike
+  const std::size_t value = flag.type == FlagType::String ? 7 : flag.type == FlagType::Int ? 4 : 0;
+  return kBeforeName + flag.name.size() + value;
 }
 
 std::string defaultSuffix(const Flag& flag) {
@@ -79,67 +95,100 @@ std::string defaultSuffix(const Flag& flag) {
   return "";
 }
 
-// Later lines of a help text start in the help column too.
-std::string indentLines(std::string_view text, std::size_t column) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '\n') out.append(column, ' ');
+// Appends the text; its later lines start in the help column too.
+void appendIndented(std::string& out, std::string_view text, std::size_t column) {
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    out.append(text.substr(0, end + 1)).append(column, ' ');
+    text.remove_prefix(end + 1);
   }
-  return out;
+  out += text;
 }
 
-}  // namespace
-
-std::string helpText(const Command& command) {
-  std::string text;
-  const std::string& about = command.longText.empty() ? command.shortText : command.longText;
-  if (!about.empty()) text += std::string(trimTrailingSpace(about)) + "\n\n";
-  if (command.handler || !command.children().empty()) text += usageText(command);
-  return text;
-}
-
-std::string usageText(const Command& command, bool automaticSwitches) {
-  const bool withChildren = hasAvailableChildren(command);
-  std::string text = "Usage:";
-  if (command.handler) text += "\n  " + useLine(command);
-  if (withChildren) text += "\n  " + command.path() + " [command]";
-  if (!command.aliases.empty()) {
-    text += "\n\nAliases:\n  " + std::string(command.name());
-    for (const std::string& alias : command.aliases)
-      text += ", " + alias;
-  }
-  if (withChildren) text += "\n\nAvailable Commands:" + commandList(command);
-  if (const std::string flags = flagListing(command, automaticSwitches); !flags.empty())
-    text += "\n\nFlags:\n" + std::string(trimTrailingSpace(flags));
-  if (withChildren) {
-    text +=
-        "\n\nUse \"" + command.path() + " [command] --help\" for more information about a command.";
-  }
-  text += "\n";
-  return text;
-}
-
-std::string flagListing(const Command& command, bool automaticSwitches) {
+// Appends the flag listing (see flagListing).
+void appendFlagListing(std::string& text, const Command& command, bool automaticSwitches) {
   std::vector<const Flag*> flags;
+  flags.reserve(command.flags().size());
   for (const Flag& flag : command.flags())
     if (automaticSwitches || !flag.automatic) flags.push_back(&flag);
   std::stable_sort(flags.begin(), flags.end(),
                    [](const Flag* a, const Flag* b) { return a->name < b->name; });
   std::size_t widest = 0;
   for (const Flag* flag : flags)
-    widest = std::max(widest, leftPart(*flag).size());
+    widest = std::max(widest, leftPartSize(*flag));
   const std::size_t helpColumn = widest + 3;
 
-  std::string text;
-  for (const Flag* flag : flags) {
-    const std::string left = leftPart(*flag);
-    text += left;
-    text.append(helpColumn - left.size(), ' ');
-    text += indentLines(flag->help + defaultSuffix(*flag), helpColumn);
-    text += "\n";
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    const Flag& flag = *flags[i];
+    if (i > 0) text += '\n';
+    const std::size_t start = text.size();
+    appendLeftPart(text, flag);
+    text.append(helpColumn - (text.size() - start), ' ');
+    appendIndented(text, flag.help, helpColumn);
+    appendIndented(text, defaultSuffix(flag), helpColumn);
   }
-  if (!text.empty()) text.pop_back();
+}
+
+// Appends the usage block (see usageText).
+void appendUsage(std::string& text, const Command& command, bool automaticSwitches) {
+  const bool withChildren = hasAvailableChildren(command);
+  text += "Usage:";
+  if (command.handler) {
+    text += "\n  ";
+    appendUseLine(text, command);
+  }
+  if (withChildren) {
+    text += "\n  ";
+    command.appendPath(text);
+    text += " [command]";
+  }
+  if (!command.aliases.empty()) {
+    text += "\n\nAliases:\n  ";
+    text += command.name();
+    for (const std::string& alias : command.aliases)
+      text.append(", ").append(alias);
+  }
+  if (withChildren) {
+    text += "\n\nAvailable Commands:";
+    appendCommandList(text, command);
+  }
+  const std::size_t beforeFlags = text.size();
+  text += "\n\nFlags:\n";
+  const std::size_t flagsStart = text.size();
+  appendFlagListing(text, command, automaticSwitches);
+  if (text.size() == flagsStart) {
+    text.resize(beforeFlags);
+  } else {
+    text.resize(flagsStart + trimTrailingSpace(std::string_view(text).substr(flagsStart)).size());
+  }
+  if (withChildren) {
+    text += "\n\nUse \"";
+    command.appendPath(text);
+    text += " [command] --help\" for more information about a command.";
+  }
+  text += '\n';
+}
+
+}  // namespace
+
+std::string helpText(const Command& command) {
+  std::string text;
+  text.reserve(1024);
+  const std::string_view about = command.longText.empty() ? command.shortText : command.longText;
+  if (!about.empty()) text.append(trimTrailingSpace(about)).append("\n\n");
+  if (command.handler || !command.children().empty()) appendUsage(text, command, true);
+  return text;
+}
+
+std::string usageText(const Command& command, bool automaticSwitches) {
+  std::string text;
+  text.reserve(512);
+  appendUsage(text, command, automaticSwitches);
+  return text;
+}
+
+std::string flagListing(const Command& command, bool automaticSwitches) {
+  std::string text;
+  appendFlagListing(text, command, automaticSwitches);
   return text;
 }
 

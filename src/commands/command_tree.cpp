@@ -75,11 +75,12 @@ void setUnbound(Command& command) {
 // start-up than finding each command again afterwards.
 std::unique_ptr<Command> makeCommand(const CommandRecord& record, App* app) {
   const CommandTexts& texts = record.texts;
-  auto command = std::make_unique<Command>(std::string(texts.use));
+  // The texts are constants: the command views them.
+  auto command = std::make_unique<Command>(commandline::Text::constant(texts.use));
   for (std::string_view alias : texts.aliases)
     if (!alias.empty()) command->aliases.emplace_back(alias);
-  command->shortText = texts.shortText;
-  command->longText = texts.longText;
+  command->shortText = commandline::Text::constant(texts.shortText);
+  command->longText = commandline::Text::constant(texts.longText);
   command->exactArgs = texts.exactArgs;
   if (record.addFlags != nullptr) record.addFlags(*command);
   if (record.run != nullptr && app != nullptr)
@@ -105,21 +106,24 @@ void forEachRecord(Command& root, Visit visit) {
 
 std::unique_ptr<Command> buildProgramCommands(App* app) {
   auto rootCmd = std::make_unique<Command>("skelmar");
-  rootCmd->shortText = "Skelmar CLI - Manage your notifications from command line";
-  rootCmd->longText =
+  rootCmd->shortText =
+      commandline::Text::constant("Skelmar CLI - Manage your notifications from command line");
+  rootCmd->longText = commandline::Text::constant(
       "Skelmar CLI is a command-line interface for the Skelmar API.\n"
       "It allows you to send notifications, manage applications, devices, webhooks, and API keys.\n"
       "\n"
       "Get started by authenticating with your API key:\n"
       "  skelmar auth <your-api-key>\n"
       "\n"
-      "For more information, visit: " SKELMAR_WEBSITE_URL "/docs/cli";
+      "For more information, visit: " SKELMAR_WEBSITE_URL "/docs/cli");
   rootCmd->version = SKELMAR_VERSION;  // the project version the build sets
+  rootCmd->reserveChildren(std::size(kRegistrations) + commandline::kAutomaticCommandCount);
   for (const Registration& registration : kRegistrations) {
     Command& group = rootCmd->addCommand(makeCommand(*registration.record, app));
     // A run makes the commands of a group only when it looks at them.
     if (!registration.children.empty()) {
       group.addChildrenLater([&registration, app](Command& made) {
+        made.reserveChildren(registration.children.size());
         for (const CommandRecord* child : registration.children)
           made.addCommand(makeCommand(*child, app));
       });

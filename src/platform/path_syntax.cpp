@@ -79,6 +79,22 @@ std::string cleanPath(PathStyle style, std::string_view path) {
   return out;
 }
 
+// Whether cleanPath gives the POSIX path back as it is: no empty, "." or ".." element and no
+// separator at the end, the root alone aside. The common case (a home directory and two names)
+// so skips the element list. A Windows path is always cleaned.
+bool isCleanPosixPath(PathStyle style, std::string_view path) {
+  if (style != PathStyle::kPosix || path.empty()) return false;
+  if (path == "/") return true;
+  std::size_t pos = path.front() == '/' ? 1 : 0;
+  for (;;) {
+    const std::size_t end = path.find('/', pos);
+    const std::string_view part = path.substr(pos, end == std::string_view::npos ? end : end - pos);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == std::string_view::npos) return true;
+    pos = end + 1;
+  }
+}
+
 }  // namespace
 
 std::string joinPathAs(PathStyle style, std::initializer_list<std::string_view> elements) {
@@ -88,7 +104,8 @@ std::string joinPathAs(PathStyle style, std::initializer_list<std::string_view> 
     if (!joined.empty()) joined += separatorOf(style);
     joined += e;
   }
-  return joined.empty() ? std::string() : cleanPath(style, joined);
+  if (joined.empty() || isCleanPosixPath(style, joined)) return joined;
+  return cleanPath(style, joined);
 }
 
 std::string parentPathAs(PathStyle style, std::string_view path) {

@@ -41,6 +41,14 @@ TEST(PathSyntax, PosixJoinCleans) {
       {{"", "", ""}, ""},
       {{"a\\b", "c"}, "a\\b/c"},  // a backslash is an ordinary character here
       {{"C:", "x"}, "C:/x"},
+      {{"home", "ana"}, "home/ana"},  // clean already, and kept as it is
+      {{"/"}, "/"},
+      {{"/", "x"}, "/x"},
+      {{"..", "x"}, "../x"},
+      {{"a/..b", "c."}, "a/..b/c."},
+      {{"a", "b/."}, "a/b"},
+      {{"a", "./b"}, "a/b"},
+      {{"/a/"}, "/a"},
   };
   for (const JoinCase& c : cases)
     EXPECT_EQ(join(PathStyle::kPosix, c.elements), c.joined);
