@@ -275,8 +275,10 @@ void ListStream::readElements(Sink& sink, bool final, std::size_t stopPast) {
     Status s = Status::success();
     const char* fast = nullptr;
     if constexpr (requires { sink.readFlat(first, end); }) {
-      fast = sink.readFlat(first, end);
-      if (fast == nullptr) sink.start(taken);
+      if (taken && *first == '{') {
+        fast = sink.readFlat(first, end);
+        if (fast == nullptr) sink.start(taken);
+      }
     }
     if (fast != nullptr) {
       at = static_cast<std::size_t>(fast - begin);

@@ -90,23 +90,25 @@ const char* MemberSink::readFlat(const char* open, const char* end) {
         p = close + 1;
       } else {
         value.plain = false;
+        // A literal that stands at `first`: the value it is, and p past it.
+        auto literal = [&](std::string_view word, Kind kind, bool truth) {
+          if (static_cast<std::size_t>(end - first) < word.size() ||
+              std::memcmp(first, word.data(), word.size()) != 0)
+            return false;
+          value.kind = kind;
+          value.truth = truth;
+          p = first + word.size();
+          return true;
+        };
         switch (*first) {
           case 't':
-            if (end - first < 4 || std::memcmp(first, "true", 4) != 0) return giveUp();
-            value.kind = Kind::Boolean;
-            value.truth = true;
-            p = first + 4;
+            if (!literal("true", Kind::Boolean, true)) return giveUp();
             break;
           case 'f':
-            if (end - first < 5 || std::memcmp(first, "false", 5) != 0) return giveUp();
-            value.kind = Kind::Boolean;
-            value.truth = false;
-            p = first + 5;
+            if (!literal("false", Kind::Boolean, false)) return giveUp();
             break;
           case 'n':
-            if (end - first < 4 || std::memcmp(first, "null", 4) != 0) return giveUp();
-            value.kind = Kind::Null;
-            p = first + 4;
+            if (!literal("null", Kind::Null, false)) return giveUp();
             break;
           default: {
             p = first + (*first == '-' ? 1 : 0);

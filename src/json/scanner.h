@@ -116,7 +116,7 @@ inline int hexValue(char c) {
 // A sink may also take, in place of the plain events:
 //   plainString(std::string_view) for a string value of bytes from 0x20 to 0x7F alone, taken
 //   from the text as it stands; beginObjectAt(p), beginListAt(p) with p at the bracket, and
-//   endObjectAt(p), endListAt(p) with p just past it.
+//   endObjectAt(p), endListAt(p) with p just past it (all four or none).
 template <class Sink>
 class Scanner {
  public:
@@ -159,6 +159,22 @@ class Scanner {
   }
   const char* scanLiteral(const char* p, std::string_view literal);
 
+  // An object or a list begins at `at`, or has ended just before `after`: the sink is told so,
+  // with the place when it takes one.
+  void opened(bool object, const char* at) {
+    if constexpr (requires { sink_.beginObjectAt(at); }) {
+      object ? sink_.beginObjectAt(at) : sink_.beginListAt(at);
+    } else {
+      object ? sink_.beginObject() : sink_.beginList();
+    }
+  }
+  void closed(bool object, const char* after) {
+    if constexpr (requires { sink_.endObjectAt(after); }) {
+      object ? sink_.endObjectAt(after) : sink_.endListAt(after);
+    } else {
+      object ? sink_.endObject() : sink_.endList();
+    }
+  }
   template <bool isKey>
   void emit(std::string_view s, bool inText) {
     if constexpr (isKey) {
@@ -226,11 +242,7 @@ value:
     case '{':
       if (depth == maxDepth_) return tooDeepAt(p);
       inObject_[depth++] = inObject = true;
-      if constexpr (requires { sink_.beginObjectAt(p); }) {
-        sink_.beginObjectAt(p);
-      } else {
-        sink_.beginObject();
-      }
+      opened(true, p);
       p = skipSpace(p + 1, end);
       if (p != end && *p == '}') {
         ++p;
@@ -240,11 +252,7 @@ value:
     case '[':
       if (depth == maxDepth_) return tooDeepAt(p);
       inObject_[depth++] = inObject = false;
-      if constexpr (requires { sink_.beginListAt(p); }) {
-        sink_.beginListAt(p);
-      } else {
-        sink_.beginList();
-      }
+      opened(false, p);
       p = skipSpace(p + 1, end);
       if (p != end && *p == ']') {
         ++p;
@@ -301,17 +309,7 @@ afterValue:
   return invalidAt(p, inObject ? "after object key:value pair" : "after array element");
 close:  // the innermost container has just ended
   --depth;
-  if (inObject) {
-    if constexpr (requires { sink_.endObjectAt(p); }) {
-      sink_.endObjectAt(p);
-    } else {
-      sink_.endObject();
-    }
-  } else if constexpr (requires { sink_.endListAt(p); }) {
-    sink_.endListAt(p);
-  } else {
-    sink_.endList();
-  }
+  closed(inObject, p);
   inObject = depth != 0 && inObject_[depth - 1];
   goto afterValue;
 key:
