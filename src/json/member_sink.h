@@ -29,6 +29,8 @@ class MemberSink {
       : chosen_(chosen), names_(chosen.members()), values_(names_.size()), owned_(names_.size()) {
     if (names_.size() > 64) programmingError("more than 64 chosen members");
   }
+  MemberSink(const MemberSink&) = delete;  // (the heads point into it)
+  MemberSink& operator=(const MemberSink&) = delete;
 
   // The next element; `taken` when it is one the chosen members are handed (else only checked).
   void start(bool taken) {
@@ -122,12 +124,38 @@ class MemberSink {
   struct KnownKey {
     std::string key;
     std::size_t slot = kNone;
-#if defined(__SSE2__)
-    __m128i head;                // the member's beginning in a flat entry: "key":
-    __m128i ignored;             // the bytes of `head` beyond it
-    std::size_t headLength = 0;  // 0: none
-#endif
   };
+#if defined(__SSE2__)
+  // How the member in a place of a flat entry began in the entry read before: the comma before
+  // it (but for the first), the key in quotes, the colon, and the quote that opens a string
+  // value. A member of the next entry that begins with the same bytes is recognised by comparing
+  // them alone.
+  struct Head {
+    __m128i bytes[2];
+    __m128i ignored[2];        // the bytes of `bytes` beyond the head
+    std::size_t length = 0;    // 0: none (it then matches nothing)
+    std::size_t valueAt = 0;   // from the head's first byte to the value's
+    bool stringValue = false;  // the head ends with the quote that opens the value
+    MemberValue* value = nullptr;  // where the member's value goes
+    std::uint64_t bit = 0;         // its slot's, or 0
+    Head();
+    // Whether the text at p (before `end`) begins with the head, and the value's first byte
+    // lies before `end`.
+    [[gnu::always_inline]] bool at(const char* p, const char* end) const {
+      if (end - p <= 16 || !same16(p, 0)) return false;
+      return length <= 16 || (end - p > 32 && same16(p + 16, 1));
+    }
+    [[gnu::always_inline]] bool same16(const char* p, int i) const {
+      return _mm_movemask_epi8(_mm_or_si128(
+                 _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), bytes[i]),
+                 ignored[i])) == 0xFFFF;
+    }
+  };
+  void learnHead(std::size_t place, std::string_view key, std::size_t slot, bool stringValue);
+#endif
+  // Reads the literal or integer at `first` into `value`: where it ends, or null when it is
+  // something else.
+  const char* scalar(const char* first, const char* end, MemberValue& value);
 
   ChosenMembers& chosen_;
   MemberValue ignored_;  // where readFlat() puts a member no one chose
@@ -135,6 +163,9 @@ class MemberSink {
   std::vector<MemberValue> values_;  // per chosen member
   std::vector<std::string> owned_;   // per chosen member, a string that had to be decoded
   std::vector<KnownKey> known_;      // by the member's place in the entry
+#if defined(__SSE2__)
+  Head heads_[kKnownKeys + 1];  // by the member's place in a flat entry (the last: none)
+#endif
   std::uint64_t set_ = 0;            // the chosen members found in the element, one bit each
   bool taken_ = false;
   std::string_view tooLarge_;     // a view into the scanned text

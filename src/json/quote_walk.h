@@ -11,47 +11,40 @@
 namespace skelmar::json::detail {
 
 #if defined(__SSE2__)
-// The quotes of a text, in order, found 64 bytes at a time: finding the next one does not wait for
-// the one before to have been found, so the quotes of a short string follow one another at the
-// pace of a bit operation instead of a read of memory each. It also tells whether the bytes
-// walked past are all plain string content (ASCII from 0x20, no backslash) apart from the quotes.
-// It reads whole blocks of 64 bytes only: one that would reach past the text's end stops it.
+// The quotes of a text found 64 bytes at a time, for a reader that checks every byte outside its
+// strings itself: it asks for the quote that closes a string, and the walk tells it from the
+// block's mask at the pace of a bit operation instead of a read of memory a byte. It also tells
+// whether the bytes walked past are all plain string content (ASCII from 0x20, no backslash) or
+// quotes. It reads whole blocks of 64 bytes only: one that would reach past the text's end stops it.
 class QuoteWalk {
  public:
   // Walks from `p`, which lies at least 64 bytes before `end`.
   QuoteWalk(const char* p, const char* end) : base_(p), end_(end) { load(); }
 
-  // The next quote, or null when the walk has to stop (a block left with a byte that is not
-  // plain, or one reaching past the end).
-  [[gnu::always_inline]] const char* next() {
-    while (quotes_ == 0)
+  // The first quote after `q` (at or after the walk's block), or null when the walk has to stop
+  // first: a block left behind with a byte that is neither plain nor a quote, or one that would
+  // reach past the end.
+  [[gnu::always_inline]] const char* after(const char* q) {
+    auto from = static_cast<std::size_t>(q - base_) + 1;
+    while (from >= 64) {
       if (!advance()) return nullptr;
-    const char* const quote = base_ + std::countr_zero(quotes_);
-    quotes_ &= quotes_ - 1;
-    return quote;
+      from -= 64;
+    }
+    std::uint64_t left = quotes_ & (~std::uint64_t{0} << from);
+    while (left == 0) {
+      if (!advance()) return nullptr;
+      left = quotes_;
+    }
+    return base_ + std::countr_zero(left);
   }
 
-  // Takes the next two quotes when they are the ones at `first` and `second`, in the block at
-  // hand; else takes nothing.
-  [[gnu::always_inline]] bool takeTwo(const char* first, const char* second) {
-    // The quotes of the block up to `second` must be exactly those two.
-    const auto from = static_cast<std::uint64_t>(first - base_);
-    const auto to = static_cast<std::uint64_t>(second - base_);
-    if (from > to || to >= 64) return false;  // (a place before the block counts as far after it)
-    const std::uint64_t upTo = (std::uint64_t{2} << to) - 1;
-    if ((quotes_ & upTo) != ((std::uint64_t{1} << from) | (std::uint64_t{1} << to))) return false;
-    quotes_ &= ~upTo;
-    return true;
-  }
-
-  // Whether every byte from the walk's start up to `last` (included) that next() did not give is
-  // plain; `last` is at or after the last quote given.
+  // Whether every byte from the walk's start up to `last` (included) is plain or a quote.
   bool plainThrough(const char* last) {
     while (last - base_ >= 64)
-      if (quotes_ != 0 || !advance()) return false;
+      if (!advance()) return false;
     const auto k = static_cast<unsigned>(last - base_);
     const std::uint64_t upTo = k == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << k) - 1;
-    return ((odd_ | quotes_) & upTo) == 0;
+    return (odd_ & upTo) == 0;
   }
 
  private:
@@ -92,7 +85,7 @@ class QuoteWalk {
 
   const char* base_;          // the block's first byte
   const char* end_;           // the text's
-  std::uint64_t quotes_ = 0;  // of the block, those not given yet
+  std::uint64_t quotes_ = 0;  // of the block
   std::uint64_t odd_ = 0;     // of the block, the bytes that are neither plain nor quotes
 };
 #endif
