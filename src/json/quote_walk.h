@@ -57,7 +57,7 @@ class QuoteWalk {
     return true;
   }
 
-  void load() {
+  [[gnu::always_inline]] void load() {
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
     const __m128i belowSpace = _mm_set1_epi8(0x1F);
