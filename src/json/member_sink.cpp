@@ -93,18 +93,20 @@ const char* MemberSink::scalar(const char* first, const char* end, MemberValue& 
 
 const char* MemberSink::readFlat(const char* open, const char* end) {
 #if defined(__SSE2__)
-  if (end - open < 64 || *open != '{' || !taken_) return nullptr;
+  if (end - open < 128 || *open != '{' || !taken_) return nullptr;
   QuoteWalk quotes(open, end);
   std::uint64_t found = 0;  // the chosen members given a value, one bit each
   auto giveUp = [&]() -> const char* {
     set_ |= found;  // for start() to clear
     return nullptr;
   };
-  const char* p = open + 1;  // where the next member (its comma, but for the first) or the end is
+  // Where the next member (its comma, but for the first) or the end is: always more than 32
+  // bytes before the end (the walk gives no quote nearer to it).
+  const char* p = open + 1;
   if (*p != '}') {
     for (std::size_t place = 0;; ++place) {
       // The member most often begins as the one in its place in the entry before.
-      if (const Head& head = heads_[std::min(place, kKnownKeys)]; head.at(p, end)) {
+      if (const Head& head = heads_[std::min(place, kKnownKeys)]; head.at(p)) {
         MemberValue& value = *head.value;
         found |= head.bit;
         value.present = true;
@@ -116,14 +118,14 @@ const char* MemberSink::readFlat(const char* open, const char* end) {
           value.plain = true;
           value.text = std::string_view(first + 1, static_cast<std::size_t>(close - first - 1));
           p = close + 1;
-        } else if (p = scalar(first, end, value); p == nullptr) {
+        } else if (p = scalar(first, end, value); p == nullptr || end - p <= 32) {
           return giveUp();
         }
       } else {
         if (place > 0 && *p++ != ',') return giveUp();
-        if (p == end || *p != '"') return giveUp();
+        if (*p != '"') return giveUp();
         const char* const keyEnd = quotes.after(p);
-        if (keyEnd == nullptr || end - keyEnd < 3 || keyEnd[1] != ':') return giveUp();
+        if (keyEnd == nullptr || keyEnd[1] != ':') return giveUp();
         const std::string_view key(p + 1, static_cast<std::size_t>(keyEnd - p - 1));
         const std::size_t slot = slotAt(place, key);
         MemberValue& value = slot == kNone ? ignored_ : values_[slot];
@@ -138,12 +140,11 @@ const char* MemberSink::readFlat(const char* open, const char* end) {
           value.plain = true;
           value.text = std::string_view(first + 1, static_cast<std::size_t>(close - first - 1));
           p = close + 1;
-        } else if (p = scalar(first, end, value); p == nullptr) {
+        } else if (p = scalar(first, end, value); p == nullptr || end - p <= 32) {
           return giveUp();
         }
         learnHead(place, key, slot, string);
       }
-      if (p == end) return giveUp();
       if (*p == '}') break;
     }
   }

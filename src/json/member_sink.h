@@ -45,7 +45,7 @@ class MemberSink {
   }
   // Reads the element at `open` the fast way when it is an object of the usual kind: members that
   // all hold a string of plain ASCII without escapes, true, false, null or an integer, written
-  // without white space, with at least 64 bytes of text from its beginning. Gives where a scanner
+  // without white space, with at least 128 bytes of text from its beginning. Gives where a scanner
   // would stop after it (past the white space that follows), or null when it is of another kind:
   // it is then to be read by the scanner after start() again.
   const char* readFlat(const char* open, const char* end);
@@ -139,11 +139,9 @@ class MemberSink {
     MemberValue* value = nullptr;  // where the member's value goes
     std::uint64_t bit = 0;         // its slot's, or 0
     Head();
-    // Whether the text at p (before `end`) begins with the head, and the value's first byte
-    // lies before `end`.
-    [[gnu::always_inline]] bool at(const char* p, const char* end) const {
-      if (end - p <= 16 || !same16(p, 0)) return false;
-      return length <= 16 || (end - p > 32 && same16(p + 16, 1));
+    // Whether the text at p, which has more than 32 bytes after it, begins with the head.
+    [[gnu::always_inline]] bool at(const char* p) const {
+      return same16(p, 0) && (length <= 16 || same16(p + 16, 1));
     }
     [[gnu::always_inline]] bool same16(const char* p, int i) const {
       return _mm_movemask_epi8(_mm_or_si128(

@@ -15,15 +15,16 @@ namespace skelmar::json::detail {
 // strings itself: it asks for the quote that closes a string, and the walk tells it from the
 // block's mask at the pace of a bit operation instead of a read of memory a byte. It also tells
 // whether the bytes walked past are all plain string content (ASCII from 0x20, no backslash) or
-// quotes. It reads whole blocks of 64 bytes only: one that would reach past the text's end stops it.
+// quotes. It reads whole blocks of 64 bytes, each followed by 64 more bytes of text at least: a
+// block without them stops it (so that a reader is never near the end right after a quote).
 class QuoteWalk {
  public:
-  // Walks from `p`, which lies at least 64 bytes before `end`.
+  // Walks from `p`, which lies at least 128 bytes before `end`.
   QuoteWalk(const char* p, const char* end) : base_(p), end_(end) { load(); }
 
   // The first quote after `q` (at or after the walk's block), or null when the walk has to stop
-  // first: a block left behind with a byte that is neither plain nor a quote, or one that would
-  // reach past the end.
+  // first: a block left behind with a byte that is neither plain nor a quote, or one too near
+  // the end.
   [[gnu::always_inline]] const char* after(const char* q) {
     auto from = static_cast<std::size_t>(q - base_) + 1;
     while (from >= 64) {
@@ -52,7 +53,7 @@ class QuoteWalk {
   [[gnu::always_inline]] bool advance() {
     if (odd_ != 0) return false;
     base_ += 64;
-    if (end_ - base_ < 64) return false;
+    if (end_ - base_ < 128) return false;
     load();
     return true;
   }
