@@ -15,7 +15,8 @@
 namespace skelmar::json {
 namespace {
 
-constexpr std::string_view kChosen[] = {"tid", "title", "n", "ok", "nested", "thirteen_long"};
+constexpr std::string_view kChosen[] = {"tid",    "title",         "n",  "ok",
+                                        "nested", "thirteen_long", "a\\"};
 
 std::string numberText(double n) {
   char text[32];
@@ -172,11 +173,12 @@ std::string readIn(std::string_view reply, std::size_t piece, Entries& entries) 
 // Lists as a service writes them, compact, with plain texts of every length around the 64-byte
 // blocks the fast reading takes, integers and literals; now and then an entry with one flaw (white
 // space, an escape, a character beyond ASCII, a control, another number, a nested value, a bad
-// literal, a number too large), which the scanner then reads.
+// literal, a number too large), which the scanner then reads. In half the lists the entries are
+// alike: the same keys in the same places, mostly with values of the same kind.
 std::string randomReply(std::mt19937& rng) {
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
-  const std::string_view names[] = {"tid",     "title", "n",  "ok",           "nested",
-                                    "message", "x",     "ti", "thirteen_long"};
+  const std::string_view names[] = {"tid", "title", "n",  "ok",            "nested", "message",
+                                    "x",   "ti",    "a\\\\", "thirteen_long", "a\\\"b"};
   const std::string_view flaws[] = {" ",           "\n",
                                     "\t",          R"("a\"b")",
                                     R"("\u0041")", "\"\xC3\xA9\"",
@@ -187,6 +189,14 @@ std::string randomReply(std::mt19937& rng) {
                                     "01",          "-",
                                     "\"\xFF\"",    "\x7F",
                                     "1e400",       "12345678901234567890123"};
+  const bool alike = pick(2) == 0;
+  std::size_t placeName[8];
+  std::size_t placeKind[8];
+  for (std::size_t m = 0; m < 8; ++m) {
+    placeName[m] = pick(std::size(names));
+    placeKind[m] = pick(9);
+  }
+  const std::size_t alikeMembers = 1 + pick(8);
   std::string reply = "[";
   const std::size_t entries = pick(60);
   for (std::size_t e = 0; e < entries; ++e) {
@@ -196,11 +206,12 @@ std::string randomReply(std::mt19937& rng) {
       continue;
     }
     std::string entry = "{";
-    const std::size_t members = pick(9);
+    const std::size_t members = alike && pick(10) != 0 ? alikeMembers : pick(9);
     for (std::size_t m = 0; m < members; ++m) {
       if (m != 0) entry += ",";
-      entry += "\"" + std::string(names[pick(std::size(names))]) + "\":";
-      switch (pick(9)) {
+      const bool same = alike && m < 8 && pick(10) != 0;
+      entry += "\"" + std::string(names[same ? placeName[m] : pick(std::size(names))]) + "\":";
+      switch (same && pick(4) != 0 ? placeKind[m] : pick(9)) {
         case 8:
           entry += flaws[pick(std::size(flaws))];  // in place of a value
           break;
