@@ -262,6 +262,8 @@ void ListStream::readElements(Sink& sink, bool final, std::size_t stopPast) {
   detail::Scanner<Sink> scanner(text_, sink, detail::kMaxDepth - 1);
   const char* const begin = text_.data();
   const char* const end = begin + text_.size();
+  // (A long entry made the buffer grow: it shrinks after the entry, see below.)
+  const bool grown = text_.data() == buffer_.data() && buffer_.capacity() > 4 * kBufferBytes;
   for (;;) {
     if (!final && text_.size() - pos_ < retryAt_) return;
     // The element's first byte tells its kind: the entries get an object or null (from its first
@@ -271,8 +273,6 @@ void ListStream::readElements(Sink& sink, bool final, std::size_t stopPast) {
     sink.start(taken);
     // An entry of the usual kind is read the fast way when the sink has one; any other from its
     // beginning again, by the scanner.
-    std::size_t at = pos_;
-    Status s = Status::success();
     const char* fast = nullptr;
     if constexpr (requires { sink.readFlat(first, end); }) {
       if (taken && *first == '{') {
@@ -280,6 +280,20 @@ void ListStream::readElements(Sink& sink, bool final, std::size_t stopPast) {
         if (fast == nullptr) sink.start(taken);
       }
     }
+    if (fast != nullptr && fast != end && !grown && !shape_ && sink.tooLarge().empty()) {
+      // The common case, an entry read the fast way and whole with nothing to note: it counts.
+      retryAt_ = 0;
+      sink.deliver();
+      ++size_;
+      pos_ = static_cast<std::size_t>(fast - begin);
+      state_ = State::AfterElement;
+      if (pos_ >= stopPast || *fast != ',') return;
+      ++pos_;
+      state_ = State::Element;
+      continue;
+    }
+    std::size_t at = pos_;
+    Status s = Status::success();
     if (fast != nullptr) {
       at = static_cast<std::size_t>(fast - begin);
     } else {
@@ -315,7 +329,7 @@ void ListStream::readElements(Sink& sink, bool final, std::size_t stopPast) {
     // A sink that hands on views of the text delivers while the text is where it was read; any
     // other once the room of a long entry has gone.
     if (counts && Sink::kViewsOfText) sink.deliver();
-    const bool shrink = text_.data() == buffer_.data() && buffer_.capacity() > 4 * kBufferBytes;
+    const bool shrink = grown;
     if (shrink) {
       // A long entry made the buffer grow: its room goes before the entry's cells are kept.
       std::string rest;
