@@ -40,7 +40,7 @@ class QuoteWalk {
   }
 
   // Whether every byte from the walk's start up to `last` (included) is plain or a quote.
-  bool plainThrough(const char* last) {
+  [[gnu::always_inline]] bool plainThrough(const char* last) {
     while (last - base_ >= 64)
       if (!advance()) return false;
     const auto k = static_cast<unsigned>(last - base_);
