@@ -1,6 +1,8 @@
 #include "json/member_sink.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace skelmar::json::detail {
@@ -54,6 +56,39 @@ void MemberSink::learnHead(std::size_t place, std::string_view key, std::size_t 
   head.bit = slot == kNone ? 0 : std::uint64_t{1} << slot;
 }
 #endif
+
+namespace {
+
+constexpr std::uint32_t wordOf(const char (&text)[5]) {
+  return std::bit_cast<std::uint32_t>(std::array<char, 4>{text[0], text[1], text[2], text[3]});
+}
+
+}  // namespace
+
+// The literals, which most entries hold, without a call.
+[[gnu::always_inline]] inline const char* MemberSink::scalarAt(const char* first, const char* end,
+                                                                MemberValue& value) {
+  if (end - first >= 5) {
+    std::uint32_t word;
+    std::memcpy(&word, first, 4);
+    value.plain = false;
+    if (word == wordOf("true")) {
+      value.kind = Kind::Boolean;
+      value.truth = true;
+      return first + 4;
+    }
+    if (word == wordOf("fals") && first[4] == 'e') {
+      value.kind = Kind::Boolean;
+      value.truth = false;
+      return first + 5;
+    }
+    if (word == wordOf("null")) {
+      value.kind = Kind::Null;
+      return first + 4;
+    }
+  }
+  return scalar(first, end, value);
+}
 
 const char* MemberSink::scalar(const char* first, const char* end, MemberValue& value) {
   value.plain = false;
@@ -118,7 +153,7 @@ const char* MemberSink::readFlat(const char* open, const char* end) {
           value.plain = true;
           value.text = std::string_view(first + 1, static_cast<std::size_t>(close - first - 1));
           p = close + 1;
-        } else if (p = scalar(first, end, value); p == nullptr || end - p <= 32) {
+        } else if (p = scalarAt(first, end, value); p == nullptr || end - p <= 32) {
           return giveUp();
         }
       } else {
@@ -140,7 +175,7 @@ const char* MemberSink::readFlat(const char* open, const char* end) {
           value.plain = true;
           value.text = std::string_view(first + 1, static_cast<std::size_t>(close - first - 1));
           p = close + 1;
-        } else if (p = scalar(first, end, value); p == nullptr || end - p <= 32) {
+        } else if (p = scalarAt(first, end, value); p == nullptr || end - p <= 32) {
           return giveUp();
         }
         learnHead(place, key, slot, string);

@@ -154,6 +154,7 @@ class MemberSink {
   // Reads the literal or integer at `first` into `value`: where it ends, or null when it is
   // something else.
   const char* scalar(const char* first, const char* end, MemberValue& value);
+  const char* scalarAt(const char* first, const char* end, MemberValue& value);
 
   ChosenMembers& chosen_;
   MemberValue ignored_;  // where readFlat() puts a member no one chose
