@@ -139,9 +139,12 @@ const char* MemberSink::readFlat(const char* open, const char* end) {
   // bytes before the end (the walk gives no quote nearer to it).
   const char* p = open + 1;
   if (*p != '}') {
-    for (std::size_t place = 0;; ++place) {
+    // The head of the member in this place (the last, which matches nothing, for every place
+    // from kKnownKeys on).
+    const Head* known = heads_;
+    for (std::size_t place = 0;; ++place, known += place <= kKnownKeys ? 1 : 0) {
       // The member most often begins as the one in its place in the entry before.
-      if (const Head& head = heads_[std::min(place, kKnownKeys)]; head.at(p)) {
+      if (const Head& head = *known; head.at(p)) {
         MemberValue& value = *head.value;
         found |= head.bit;
         value.present = true;
