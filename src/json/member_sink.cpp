@@ -67,7 +67,7 @@ constexpr std::uint32_t wordOf(const char (&text)[5]) {
 
 // The literals, which most entries hold, without a call.
 [[gnu::always_inline]] inline const char* MemberSink::scalarAt(const char* first, const char* end,
-                                                                MemberValue& value) {
+                                                               MemberValue& value) {
   if (end - first >= 5) {
     std::uint32_t word;
     std::memcpy(&word, first, 4);

@@ -132,10 +132,10 @@ class MemberSink {
   // them alone.
   struct Head {
     __m128i bytes[2];
-    __m128i ignored[2];        // the bytes of `bytes` beyond the head
-    std::size_t length = 0;    // 0: none (it then matches nothing)
-    std::size_t valueAt = 0;   // from the head's first byte to the value's
-    bool stringValue = false;  // the head ends with the quote that opens the value
+    __m128i ignored[2];            // the bytes of `bytes` beyond the head
+    std::size_t length = 0;        // 0: none (it then matches nothing)
+    std::size_t valueAt = 0;       // from the head's first byte to the value's
+    bool stringValue = false;      // the head ends with the quote that opens the value
     MemberValue* value = nullptr;  // where the member's value goes
     std::uint64_t bit = 0;         // its slot's, or 0
     Head();
@@ -165,7 +165,7 @@ class MemberSink {
 #if defined(__SSE2__)
   Head heads_[kKnownKeys + 1];  // by the member's place in a flat entry (the last: none)
 #endif
-  std::uint64_t set_ = 0;            // the chosen members found in the element, one bit each
+  std::uint64_t set_ = 0;  // the chosen members found in the element, one bit each
   bool taken_ = false;
   std::string_view tooLarge_;     // a view into the scanned text
   std::size_t depth_ = 0;         // open lists and objects, the element's own included

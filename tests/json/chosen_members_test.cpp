@@ -177,8 +177,9 @@ std::string readIn(std::string_view reply, std::size_t piece, Entries& entries) 
 // alike: the same keys in the same places, mostly with values of the same kind.
 std::string randomReply(std::mt19937& rng) {
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
-  const std::string_view names[] = {"tid", "title", "n",  "ok",            "nested", "message",
-                                    "x",   "ti",    "a\\\\", "thirteen_long", "a\\\"b"};
+  const std::string_view names[] = {"tid",    "title",         "n",     "ok",
+                                    "nested", "message",       "x",     "ti",
+                                    "a\\\\",  "thirteen_long", "a\\\"b"};
   const std::string_view flaws[] = {" ",           "\n",
                                     "\t",          R"("a\"b")",
                                     R"("\u0041")", "\"\xC3\xA9\"",
@@ -285,6 +286,27 @@ TEST(JsonChosenMembers, APieceMayEndAnywhereInAMember) {
   }
   ASSERT_TRUE(list.finish());
   EXPECT_EQ(list.size(), 5u);
+}
+
+TEST(JsonChosenMembers, EntriesOfManyMembersAlike) {
+  // Beyond the 64 places whose members' beginnings are remembered; chosen members on both sides.
+  std::string entry = "{";
+  for (int m = 0; m < 70; ++m) {
+    if (m != 0) entry += ",";
+    const std::string key = m == 3    ? "tid"
+                            : m == 66 ? "title"
+                            : m == 68 ? "n"
+                                      : "k" + std::to_string(m);
+    entry += "\"" + key + "\":" + (m % 3 == 0 ? "true" : "\"v" + std::to_string(m) + "\"");
+  }
+  entry += "}";
+  std::string reply = "[";
+  for (int i = 0; i < 5; ++i)
+    reply += entry + ",";
+  reply += entry + "]";
+  ChosenText chosen;
+  ChosenFromEvents events;
+  EXPECT_EQ(readIn(reply, reply.size(), chosen), readIn(reply, reply.size(), events));
 }
 
 }  // namespace
