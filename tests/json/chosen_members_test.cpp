@@ -261,8 +261,9 @@ TEST(JsonChosenMembers, AreWhatTheEntriesEventsHold) {
 TEST(JsonChosenMembers, APieceMayEndAnywhereInAMember) {
   // Entries alike (their members' beginnings are known after the first), cut at every place; one
   // piece ends right after a member's key and colon, 64 bytes into its entry.
-  const std::string entry =
-      R"({"tid":")" + std::string(38, 'x') + R"(","thirteen_long":"a text","ok":true,"n":-7})";
+  const std::string entry = R"({"tid":")" + std::string(38, 'x') +
+                            R"(","thirteen_long":"a text","ok":true,"n":-7,"message":")" +
+                            std::string(100, 'm') + R"("})";
   ASSERT_EQ(entry.substr(48, 16), R"("thirteen_long":)");
   std::string reply = "[";
   for (int i = 0; i < 4; ++i)
