@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "render/cell_size.h"
+#include "support/short_bytes.h"
 
 namespace skelmar::render {
 
@@ -51,6 +53,9 @@ class ColumnLayout {
   // A line of cells none of which holds a separator, with their sizes: the same as measuring each
   // cell with the tab after it (the last with a line break), without reading the text again.
   void measureLine(std::span<const CellSize> cells);
+  // The same for a line of `cells` cells (at least one), given the widths of all but the last and
+  // the line's bytes, separators included.
+  void measureLine(const std::size_t* widths, std::size_t cells, std::uint64_t lineBytes);
   // Ends the first pass.
   void endMeasure();
   // Appends the piece, aligned, to `out`.
@@ -61,6 +66,30 @@ class ColumnLayout {
   // time (what was written at p does not count).
   char* writeLine(std::span<const std::string_view> cells, std::span<const CellSize> sizes, char* p,
                   char* end);
+  // The widths of the columns of a line of `cells` cells when writeLine() would write it without
+  // beginning or ending a block (the second pass is at a line's beginning with a block open for
+  // each of its columns), so that the caller can write such lines itself with writePadded();
+  // null otherwise.
+  const std::size_t* openWidths(std::size_t cells) const {
+    return cells >= 2 && !tabEnded_ && column_ == 0 && writing_.size() + 1 == cells
+               ? writing_.data()
+               : nullptr;
+  }
+  // Writes a cell of `width` and its padding for a column `columnWidth` wide at p, and gives where
+  // they end. There must be room for the cell and max(padding, kBlanks) bytes.
+  [[gnu::always_inline]] static char* writePadded(char* p, std::string_view cell, std::size_t width,
+                           std::size_t columnWidth) {
+    bytes::copy(p, cell.data(), cell.size());
+    p += cell.size();
+    const std::size_t spaces = columnWidth >= width + kPadding ? columnWidth - width : kPadding;
+    if (spaces <= kBlanks) {
+      std::memcpy(p, kBlankBytes, kBlanks);
+    } else {
+      std::memset(p, ' ', spaces);
+    }
+    return p + spaces;
+  }
+  static constexpr std::size_t kBlanks = 32;
   // From now on write() hands a long run of text (a cell, or the padding after one, of 64 KiB
   // and more) to `sink` instead of appending it: first what `out` holds, which is then cleared,
   // then the run (padding in slices of 64 KiB), so that neither is ever held whole.
@@ -69,6 +98,9 @@ class ColumnLayout {
   void reset();
 
  private:
+  static constexpr std::size_t kPadding = 2;
+  static constexpr char kBlankBytes[kBlanks + 1] = "                                ";
+
   // The cells of a block whose widths have the same bit width (0; 1; 2 and 3; 4 to 7; ...).
   struct WidthGroup {
     unsigned bits;
@@ -85,12 +117,15 @@ class ColumnLayout {
 
   template <class OnCell>
   static void cut(std::string_view piece, char ending, OnCell onCell);
+  template <class WidthOf>
+  void measureCells(std::size_t n, std::uint64_t lineBytes, WidthOf widthOf);
   void takeColumn();
   void measureCell(std::size_t bytes, std::size_t width, char end);
   std::size_t spacesAfter(std::size_t i, std::size_t width) const;
   void writeCell(std::string_view text, std::size_t width, char end, std::string& out);
   void endLine();
   void closeBlocks(std::size_t keep);
+  void settleShares();
   static std::size_t contentWidth(const OpenBlock& block);
   void append(std::string& out, std::string_view text);
   void pad(std::string& out, std::size_t spaces);
@@ -103,6 +138,7 @@ class ColumnLayout {
   bool tabEnded_ = false;             // the last cell seen was ended by a tab
   std::size_t tabEndedWidth_ = 0;     // and had this width
   std::uint64_t lineBytes_ = 0;       // of the line being measured, separators included
+  std::uint64_t share_ = 0;  // lent to every open block by the lines since settleShares()
   std::function<void(std::string_view)> sink_;  // for long runs of output; none: all to `out`
 };
 

@@ -36,6 +36,14 @@ std::vector<std::string_view> titlesOf(std::span<const ListColumn> columns) {
 }
 
 constexpr std::size_t kHeaderBytes = 20;  // two lengths of seven bits a byte
+// The room a cell of a common row may take as it is kept (keepCommonRow()).
+constexpr std::size_t kCommonCellRoom = 64;
+static_assert(kCommonCellRoom >= 1 + kShortCell - 1 && kCommonCellRoom >= 8);
+constexpr std::string_view kNil = "<nil>";
+// A status mark as kept (writeHeader(): three bytes one character wide), in eight bytes.
+constexpr char kTrueCell[8] = {9, 2, '\xE2', '\x9C', '\x93'};
+constexpr char kFalseCell[8] = {9, 2, '\xE2', '\x9C', '\x97'};
+constexpr std::size_t kMarkCellBytes = 5;
 
 char* writeLength(char* p, std::size_t n) {
   for (; n >= 0x80; n >>= 7)
@@ -51,6 +59,14 @@ std::size_t readLength(const char*& p) {
     n |= static_cast<std::size_t>(b & 0x7F) << shift;
     if (b < 0x80) return n;
   }
+}
+
+// A kept cell as the cell above the next one in its column.
+template <class Above>
+Above aboveOf(const char* text, const CellSize& size) {
+  if (size.bytes > kComparedBytes) return Above();
+  return {text, static_cast<std::uint32_t>(size.bytes),
+          size.separated ? 0 : static_cast<std::uint32_t>(size.width + 1)};
 }
 
 // A list or an object, as the program prints one.
@@ -141,7 +157,81 @@ std::string_view ListTable::shortened(std::size_t i, std::string_view text) {
   return made;
 }
 
+// The common row, made, measured and kept in one pass: each cell a status mark, or in a column
+// without prefix or suffix a plain string, a boolean, a null or a missing member, taken as it is
+// or shortened, of fewer than kShortCell bytes. Gives false, having kept and measured nothing,
+// for any other row (entry() then takes it).
+bool ListTable::keepCommonRow(std::span<const json::MemberValue> values) {
+  const std::size_t columns = ways_.size();
+  const Way* const ways = ways_.data();
+  Above* const above = above_.data();
+  Above made[64];              // the cells kept as their own
+  std::size_t widths[64];      // of the cells
+  std::uint64_t lineBytes = columns;  // of the row, separators included
+  char* const row = roomFor(columns * kCommonCellRoom);
+  char* p = row;
+  std::uint64_t same = 0;  // the columns whose cell is the one above
+  for (std::size_t i = 0; i < columns; ++i) {
+    const Way& way = ways[i];
+    const json::MemberValue& value = values[way.slot];
+    char* const cell = p;
+    std::size_t bytes;
+    std::size_t width;
+    if (way.mark) {
+      const bool truth = value.present && value.kind == json::Kind::Boolean && value.truth;
+      std::memcpy(p, truth ? kTrueCell : kFalseCell, sizeof kTrueCell);
+      p += kMarkCellBytes;
+      bytes = kTrue.size();
+      width = 1;
+    } else {
+      if (!way.textOnly) return false;
+      std::string_view text = kNil;
+      if (value.present) {
+        if (value.kind == json::Kind::String && value.plain) {
+          text = value.text;
+        } else if (value.kind == json::Kind::Boolean) {
+          text = value.truth ? "true" : "false";
+        } else if (value.kind != json::Kind::Null) {
+          return false;
+        }
+      }
+      Cut cut{text.size(), {}};
+      if (text.size() > way.shortenTo && way.shortenTo != 0) cut = cutFor(text.size(), way.shortenTo);
+      bytes = cut.kept + cut.end.size();
+      if (bytes >= kShortCell) return false;
+      *p++ = static_cast<char>((bytes << 1) + kLengthBase);  // writeHeader() for such a cell
+      bytes::copy(p, text.data(), cut.kept);
+      bytes::copy(p + cut.kept, cut.end.data(), cut.end.size());
+      p += bytes;
+      width = bytes;
+    }
+    widths[i] = width;
+    lineBytes += bytes;
+    const char* const text = p - bytes;
+    if (above[i].is(text, bytes)) {
+      p = cell;
+      *p++ = kSameCell;
+      same |= std::uint64_t{1} << i;
+    } else {
+      made[i] = {text, static_cast<std::uint32_t>(bytes), static_cast<std::uint32_t>(width + 1)};
+    }
+  }
+  const std::uint64_t all = columns == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << columns) - 1;
+  if (same == all) {
+    p = row;
+    *p++ = kSameRow;
+  }
+  table_.measureLine(widths, columns, lineBytes);
+  for (std::uint64_t own = all & ~same; own != 0; own &= own - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(own));
+    above[i] = made[i];
+  }
+  used(p);
+  return true;
+}
+
 void ListTable::entry(std::span<const json::MemberValue> values) {
+  if (keepCommonRow(values)) return;
   // (The arrays are read through pointers of their own: the stores of views would make the
   // compiler read a member's pointer again each time.)
   const std::size_t columns = ways_.size();
@@ -169,9 +259,8 @@ void ListTable::entry(std::span<const json::MemberValue> values) {
       plain = makeCell(i, value);
     }
     const std::string_view view = views[i];
-    if (above[i].known && above[i].text.size() == view.size() &&
-        bytes::same(above[i].text.data(), view.data(), view.size())) {
-      sizes[i] = above[i].size;
+    if (above[i].is(view.data(), view.size())) {
+      sizes[i] = above[i].size();
       same |= std::uint64_t{1} << i;
       continue;
     }
@@ -205,7 +294,7 @@ void ListTable::entry(std::span<const json::MemberValue> values) {
       p = writeHeader(p, size);
     }
     bytes::copy(p, view.data(), view.size());
-    above[i] = {view.size() <= kComparedBytes, std::string_view(p, view.size()), size};
+    above[i] = aboveOf<Above>(p, size);
     p += view.size();
   }
   used(p);
@@ -225,22 +314,18 @@ void ListTable::keepEach(std::uint64_t same) {
                           : views_[i].data() == printed_[i].data() ? printed_[i]
                                                                    : copy.assign(views_[i]);
       keepWhole(text, sizes_[i]);
-      above_[i].known = false;
+      above_[i] = Above();
       continue;
     }
     keep(views_[i], sizes_[i]);
     const Block& block = kept_.back();
-    above_[i] = {views_[i].size() <= kComparedBytes,
-                 std::string_view(block.data() + block.size - views_[i].size(), views_[i].size()),
-                 sizes_[i]};
+    above_[i] = aboveOf<Above>(block.data() + block.size - views_[i].size(), sizes_[i]);
   }
 }
 
-// Where `bytes` more can be written in the last block, or in a new one when it lacks the room.
-char* ListTable::roomFor(std::size_t bytes) {
-  if (kept_.empty() || !kept_.back().room || kept_.back().room.size() - kept_.back().size < bytes)
-    kept_.emplace_back().room = platform::LargeBlock(std::max(kBlockBytes, bytes));
-  return kept_.back().room.data() + kept_.back().size;
+char* ListTable::newRoom(std::size_t bytes) {
+  kept_.emplace_back().room = platform::LargeBlock(std::max(kBlockBytes, bytes));
+  return kept_.back().room.data();
 }
 
 // Keeps a mark (one byte).
@@ -289,15 +374,100 @@ void ListTable::release(Block& block) {
   block = Block();
 }
 
+// Lets printCommonRow() write rows while the table's columns are open for them, and none of
+// them is so wide that its rows would not fit in the buffer many times.
+void ListTable::openLines(Lines& lines) {
+  lines = Lines();
+  const std::size_t columns = columns_.size();
+  const std::size_t* const widths = table_.openWidths(columns);
+  if (widths == nullptr) return;
+  // A cell of fewer than kShortCell bytes, its padding (kBlanks at least) and the line break.
+  std::size_t bytes = kShortCell + 1;
+  for (std::size_t c = 0; c + 1 < columns; ++c) {
+    if (widths[c] > Table::kLinesBytes / 2) return;
+    bytes += kShortCell + std::max(widths[c], ColumnLayout::kBlanks);
+  }
+  if (bytes > Table::kLinesBytes / 2) return;
+  lines.widths = widths;
+  lines.rowBytes = bytes;
+}
+
+// Counts the rows printCommonRow() wrote.
+void ListTable::closeLines(Lines& lines) {
+  if (lines.out != nullptr) table_.linesWritten(lines.out);
+  lines = Lines();
+}
+
+// Writes the kept row at `at` when it is a common one (each cell of fewer than kShortCell bytes,
+// with no separator) straight into the table's buffer, leaving `at` after it and views_ and sizes_
+// holding its cells. Gives false, having written nothing, for any other row.
+bool ListTable::printCommonRow(const char*& at, const char* end, Lines& lines) {
+  if (lines.widths == nullptr) return false;
+  if (static_cast<std::size_t>(lines.end - lines.out) < lines.rowBytes) {
+    if (lines.out != nullptr) table_.linesWritten(lines.out);
+    const std::span<char> room = table_.lineRoom(lines.rowBytes);
+    lines.out = room.data();
+    lines.end = room.data() + room.size();
+  }
+  const std::size_t last = columns_.size() - 1;
+  const std::size_t* const widths = lines.widths;
+  std::string_view* const views = views_.data();
+  CellSize* const sizes = sizes_.data();
+  const char* p = at;
+  char* out = lines.out;
+  const bool sameRow = *p == kSameRow;
+  if (sameRow) ++p;
+  for (std::size_t c = 0;; ++c) {
+    if (sameRow) {
+      if (sizes[c].bytes >= kShortCell || sizes[c].separated) return false;
+    } else if (p == end) {
+      return false;
+    } else if (const auto first = static_cast<unsigned char>(*p);
+               first < 0x80 && first >= kLengthBase && (first & 1) == 0) {
+      const std::size_t bytes = (first - kLengthBase) >> 1;
+      views[c] = std::string_view(p + 1, bytes);
+      sizes[c] = {bytes, bytes, false};
+      p += 1 + bytes;
+    } else if (first == kSameCell) {
+      if (sizes[c].bytes >= kShortCell || sizes[c].separated) return false;
+      ++p;
+    } else if (first < 0x80 && first > kLengthBase && p + 1 != end &&
+               static_cast<unsigned char>(p[1] - 1) < 0x7F) {
+      // A cell of one length byte whose width (one byte, not 0 for a separator) follows.
+      const std::size_t bytes = (first - kLengthBase) >> 1;
+      views[c] = std::string_view(p + 2, bytes);
+      sizes[c] = {bytes, static_cast<unsigned char>(p[1]) - std::size_t{1}, false};
+      p += 2 + bytes;
+    } else {
+      return false;
+    }
+    if (c == last) break;
+    out = ColumnLayout::writePadded(out, views[c], sizes[c].width, widths[c]);
+  }
+  bytes::copy(out, views[last].data(), views[last].size());
+  out += views[last].size();
+  *out++ = '\n';
+  lines.out = out;
+  at = p;
+  return true;
+}
+
 void ListTable::print() {
   table_.endMeasure();
   const std::size_t columns = columns_.size();
   std::size_t column = 0;
   std::size_t written = 0;  // the blocks before this one hold only written rows
+  Lines lines;
+  openLines(lines);
   for (std::size_t b = 0; b < kept_.size(); ++b) {
     const char* p = kept_[b].data();
     const char* end = p + kept_[b].length();
     while (p != end) {
+      if (column == 0 && printCommonRow(p, end, lines)) {
+        for (; written < b; ++written)
+          release(kept_[written]);
+        continue;
+      }
       // Most cells are short plain text: a header of one byte, with an even length part.
       if (const auto first = static_cast<unsigned char>(*p);
           first >= kLengthBase && first < 0x80 && (first & 1) == 0 && p + 1 != end) {
@@ -330,12 +500,15 @@ void ListTable::print() {
         }
       }
       if (column < columns) continue;
+      closeLines(lines);
       table_.write(views_, sizes_);
+      openLines(lines);
       column = 0;
       for (; written < b; ++written)
         release(kept_[written]);  // a row may begin in one block and end in the next
     }
   }
+  closeLines(lines);
   kept_.clear();
   table_.finish();
 }

@@ -14,6 +14,7 @@
 #include "render/cell_size.h"
 #include "render/table.h"
 #include "render/value_printer.h"
+#include "support/short_bytes.h"
 
 namespace skelmar::render {
 
@@ -50,6 +51,17 @@ class ListTable final : public json::ChosenMembers {
     const char* data() const { return room ? room.data() : whole.data(); }
     std::size_t length() const { return room ? size : whole.size(); }
   };
+  // Where print() writes the rows of printCommonRow(): the table's buffer, while it is open.
+  struct Lines {
+    char* out = nullptr;  // where the next row goes
+    char* end = nullptr;
+    const std::size_t* widths = nullptr;  // of the columns
+    std::size_t rowBytes = 0;             // the room a row may take
+  };
+  bool keepCommonRow(std::span<const json::MemberValue> values);
+  bool printCommonRow(const char*& at, const char* end, Lines& lines);
+  void openLines(Lines& lines);
+  void closeLines(Lines& lines);
   [[gnu::noinline]] bool makeCell(std::size_t i, const json::MemberValue& value);
   std::string_view shortened(std::size_t i, std::string_view text);
   void keepEach(std::uint64_t same);
@@ -77,13 +89,26 @@ class ListTable final : public json::ChosenMembers {
   std::vector<CellSize> sizes_;
   // Per column, the cell of the last row that was kept as its own (in kept_, whose blocks never
   // move), when it is short enough to be compared.
+  // (An aggregate, so that an array of them is not filled before it is used; Above() is none.)
   struct Above {
-    bool known = false;
-    std::string_view text;
-    CellSize size;
+    const char* text;  // none: not known
+    std::uint32_t bytes;
+    std::uint32_t width;  // plus one, or 0 for a cell that holds a separator
+    bool is(const char* cell, std::size_t n) const {
+      return text != nullptr && bytes == n && bytes::same(text, cell, n);
+    }
+    CellSize size() const { return {bytes, width == 0 ? 0 : width - std::size_t{1}, width == 0}; }
   };
   std::vector<Above> above_;
-  char* roomFor(std::size_t bytes);
+  // Where `bytes` more can be written in the last block, or in a new one when it lacks the room.
+  char* roomFor(std::size_t bytes) {
+    if (!kept_.empty()) {
+      const Block& last = kept_.back();
+      if (last.room && last.room.size() - last.size >= bytes) return last.room.data() + last.size;
+    }
+    return newRoom(bytes);
+  }
+  char* newRoom(std::size_t bytes);
   void used(const char* end) {
     kept_.back().size = static_cast<std::size_t>(end - kept_.back().room.data());
   }
