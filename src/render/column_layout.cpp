@@ -70,8 +70,8 @@ void ColumnLayout::measureLine(std::span<const CellSize> cells) {
   measureCells(cells.size(), lineBytes, [cells](std::size_t i) { return cells[i].width; });
 }
 
-void ColumnLayout::measureLine(const std::size_t* widths, std::size_t cells,
-                               std::uint64_t lineBytes) {
+void ColumnLayout::measureOtherLine(const std::size_t* widths, std::size_t cells,
+                                    std::uint64_t lineBytes) {
   measureCells(cells, lineBytes, [widths](std::size_t i) { return widths[i]; });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,7 +57,27 @@ class ColumnLayout {
   void measureLine(std::span<const CellSize> cells);
   // The same for a line of `cells` cells (at least one), given the widths of all but the last and
   // the line's bytes, separators included.
-  void measureLine(const std::size_t* widths, std::size_t cells, std::uint64_t lineBytes);
+  void measureLine(const std::size_t* widths, std::size_t cells, std::uint64_t lineBytes) {
+    // Most lines are of the common kind (see measureCells()).
+    if (cells < 2 || measuring_.size() != cells - 1 || column_ != 0 || tabEnded_ || lineBytes_ != 0)
+      return measureOtherLine(widths, cells, lineBytes);
+    OpenBlock* const blocks = measuring_.data();
+    for (std::size_t i = 0; i + 1 < cells; ++i) {
+      const std::size_t width = widths[i];
+      WidthGroup& group = blocks[i].groups.data()[blocks[i].last];
+      if (group.bits == static_cast<unsigned>(std::bit_width(width))) [[likely]] {
+        ++group.cells;
+        group.widthSum += width;
+        group.widest = std::max(group.widest, width);
+      } else {
+        column_ = i;
+        tabEndedWidth_ = width;
+        takeColumn();
+        column_ = 0;
+      }
+    }
+    share_ += kPaddingPerByte * lineBytes / (cells - 1);
+  }
   // Ends the first pass.
   void endMeasure();
   // Appends the piece, aligned, to `out`.
@@ -117,6 +139,7 @@ class ColumnLayout {
 
   template <class OnCell>
   static void cut(std::string_view piece, char ending, OnCell onCell);
+  void measureOtherLine(const std::size_t* widths, std::size_t cells, std::uint64_t lineBytes);
   template <class WidthOf>
   void measureCells(std::size_t n, std::uint64_t lineBytes, WidthOf widthOf);
   void takeColumn();

@@ -231,7 +231,11 @@ bool ListTable::keepCommonRow(std::span<const json::MemberValue> values) {
 }
 
 void ListTable::entry(std::span<const json::MemberValue> values) {
-  if (keepCommonRow(values)) return;
+  if (!keepCommonRow(values)) keepRow(values);
+}
+
+// Any row: its cells made, measured and kept one after the other.
+void ListTable::keepRow(std::span<const json::MemberValue> values) {
   // (The arrays are read through pointers of their own: the stores of views would make the
   // compiler read a member's pointer again each time.)
   const std::size_t columns = ways_.size();
@@ -398,30 +402,25 @@ void ListTable::closeLines(Lines& lines) {
   lines = Lines();
 }
 
-// Writes the kept row at `at` when it is a common one (each cell of fewer than kShortCell bytes,
-// with no separator) straight into the table's buffer, leaving `at` after it and views_ and sizes_
-// holding its cells. Gives false, having written nothing, for any other row.
-bool ListTable::printCommonRow(const char*& at, const char* end, Lines& lines) {
-  if (lines.widths == nullptr) return false;
-  if (static_cast<std::size_t>(lines.end - lines.out) < lines.rowBytes) {
-    if (lines.out != nullptr) table_.linesWritten(lines.out);
-    const std::span<char> room = table_.lineRoom(lines.rowBytes);
-    lines.out = room.data();
-    lines.end = room.data() + room.size();
-  }
-  const std::size_t last = columns_.size() - 1;
-  const std::size_t* const widths = lines.widths;
-  std::string_view* const views = views_.data();
-  CellSize* const sizes = sizes_.data();
-  const char* p = at;
-  char* out = lines.out;
+namespace {
+
+// Writes the common row of the columns (each cell of fewer than kShortCell bytes, with no
+// separator) kept at p to `out`, padded to `widths`, leaving views and sizes holding its cells.
+// Gives where the row ends, or null (having written only what is past `out`) for another row.
+[[gnu::always_inline]] inline const char* printCommonRow(const char* p, const char* end,
+                                                         std::size_t columns,
+                                                         const std::size_t* widths,
+                                                         std::string_view* views, CellSize* sizes,
+                                                         char*& out) {
+  char* q = out;
   const bool sameRow = *p == kSameRow;
   if (sameRow) ++p;
+  const std::size_t last = columns - 1;
   for (std::size_t c = 0;; ++c) {
     if (sameRow) {
-      if (sizes[c].bytes >= kShortCell || sizes[c].separated) return false;
+      if (sizes[c].bytes >= kShortCell || sizes[c].separated) return nullptr;
     } else if (p == end) {
-      return false;
+      return nullptr;
     } else if (const auto first = static_cast<unsigned char>(*p);
                first < 0x80 && first >= kLengthBase && (first & 1) == 0) {
       const std::size_t bytes = (first - kLengthBase) >> 1;
@@ -429,7 +428,7 @@ bool ListTable::printCommonRow(const char*& at, const char* end, Lines& lines) {
       sizes[c] = {bytes, bytes, false};
       p += 1 + bytes;
     } else if (first == kSameCell) {
-      if (sizes[c].bytes >= kShortCell || sizes[c].separated) return false;
+      if (sizes[c].bytes >= kShortCell || sizes[c].separated) return nullptr;
       ++p;
     } else if (first < 0x80 && first > kLengthBase && p + 1 != end &&
                static_cast<unsigned char>(p[1] - 1) < 0x7F) {
@@ -439,17 +438,49 @@ bool ListTable::printCommonRow(const char*& at, const char* end, Lines& lines) {
       sizes[c] = {bytes, static_cast<unsigned char>(p[1]) - std::size_t{1}, false};
       p += 2 + bytes;
     } else {
-      return false;
+      return nullptr;
     }
     if (c == last) break;
-    out = ColumnLayout::writePadded(out, views[c], sizes[c].width, widths[c]);
+    q = ColumnLayout::writePadded(q, views[c], sizes[c].width, widths[c]);
   }
-  bytes::copy(out, views[last].data(), views[last].size());
-  out += views[last].size();
-  *out++ = '\n';
+  bytes::copy(q, views[last].data(), views[last].size());
+  q += views[last].size();
+  *q++ = '\n';
+  out = q;
+  return p;
+}
+
+}  // namespace
+
+// Writes the kept rows from `at` on, while they are common ones, straight into the table's
+// buffer, leaving `at` after them and views_ and sizes_ holding the cells of the last one.
+// Gives whether it wrote any.
+bool ListTable::printCommonRows(const char*& at, const char* end, Lines& lines) {
+  if (lines.widths == nullptr) return false;
+  const std::size_t columns = columns_.size();
+  const std::size_t* const widths = lines.widths;
+  std::string_view* const views = views_.data();
+  CellSize* const sizes = sizes_.data();
+  const std::size_t rowBytes = lines.rowBytes;
+  const char* p = at;
+  char* out = lines.out;
+  char* outEnd = lines.end;
+  while (p != end) {
+    if (static_cast<std::size_t>(outEnd - out) < rowBytes) {
+      if (out != nullptr) table_.linesWritten(out);
+      const std::span<char> room = table_.lineRoom(rowBytes);
+      out = room.data();
+      outEnd = room.data() + room.size();
+    }
+    const char* const next = printCommonRow(p, end, columns, widths, views, sizes, out);
+    if (next == nullptr) break;
+    p = next;
+  }
   lines.out = out;
+  lines.end = outEnd;
+  const bool any = p != at;
   at = p;
-  return true;
+  return any;
 }
 
 void ListTable::print() {
@@ -462,10 +493,14 @@ void ListTable::print() {
   for (std::size_t b = 0; b < kept_.size(); ++b) {
     const char* p = kept_[b].data();
     const char* end = p + kept_[b].length();
+    bool other = false;  // the row at p is not a common one
     while (p != end) {
-      if (column == 0 && printCommonRow(p, end, lines)) {
-        for (; written < b; ++written)
-          release(kept_[written]);
+      if (column == 0 && !other) {
+        if (printCommonRows(p, end, lines)) {
+          for (; written < b; ++written)
+            release(kept_[written]);
+        }
+        other = p != end;
         continue;
       }
       // Most cells are short plain text: a header of one byte, with an even length part.
@@ -504,6 +539,7 @@ void ListTable::print() {
       table_.write(views_, sizes_);
       openLines(lines);
       column = 0;
+      other = false;
       for (; written < b; ++written)
         release(kept_[written]);  // a row may begin in one block and end in the next
     }

@@ -59,7 +59,8 @@ class ListTable final : public json::ChosenMembers {
     std::size_t rowBytes = 0;             // the room a row may take
   };
   bool keepCommonRow(std::span<const json::MemberValue> values);
-  bool printCommonRow(const char*& at, const char* end, Lines& lines);
+  [[gnu::noinline]] void keepRow(std::span<const json::MemberValue> values);
+  bool printCommonRows(const char*& at, const char* end, Lines& lines);
   void openLines(Lines& lines);
   void closeLines(Lines& lines);
   [[gnu::noinline]] bool makeCell(std::size_t i, const json::MemberValue& value);
