@@ -55,6 +55,7 @@ void ColumnLayout::measure(std::string_view piece, char ending) {
   cut(piece, ending, [this](std::string_view text, std::size_t width, char end) {
     measureCell(text.size(), width, end);
   });
+  noteCommonCells();
 }
 
 // Each cell but the last is ended by a tab with another cell after it, so it is taken into its
@@ -62,17 +63,20 @@ void ColumnLayout::measure(std::string_view piece, char ending) {
 void ColumnLayout::measureLine(std::span<const CellSize> cells) {
   if (cells.empty()) {
     settleShares();
-    return measureCell(0, 0, '\n');
+    measureCell(0, 0, '\n');
+  } else {
+    std::uint64_t lineBytes = cells.size();
+    for (const CellSize& cell : cells)
+      lineBytes += cell.bytes;
+    measureCells(cells.size(), lineBytes, [cells](std::size_t i) { return cells[i].width; });
   }
-  std::uint64_t lineBytes = cells.size();
-  for (const CellSize& cell : cells)
-    lineBytes += cell.bytes;
-  measureCells(cells.size(), lineBytes, [cells](std::size_t i) { return cells[i].width; });
+  noteCommonCells();
 }
 
 void ColumnLayout::measureOtherLine(const std::size_t* widths, std::size_t cells,
                                     std::uint64_t lineBytes) {
   measureCells(cells, lineBytes, [widths](std::size_t i) { return widths[i]; });
+  noteCommonCells();
 }
 
 // A line of n cells, none of them holding a separator, whose widths widthOf(i) gives.
@@ -113,6 +117,11 @@ void ColumnLayout::measureCells(std::size_t n, std::uint64_t lineBytes, WidthOf 
   endLine();
   closeBlocks(column_);
   column_ = 0;
+}
+
+void ColumnLayout::noteCommonCells() {
+  const bool lineBegins = column_ == 0 && !tabEnded_ && lineBytes_ == 0;
+  commonCells_ = lineBegins && !measuring_.empty() ? measuring_.size() + 1 : 0;
 }
 
 // Lends every open block what the lines of measureLine()'s common kind lent them.
@@ -197,6 +206,7 @@ void ColumnLayout::endMeasure() {
   closeBlocks(0);
   column_ = 0;
   tabEnded_ = false;
+  commonCells_ = 0;
 }
 
 void ColumnLayout::write(std::string_view piece, std::string& out, char ending) {
@@ -286,6 +296,7 @@ void ColumnLayout::reset() {
   tabEnded_ = false;
   lineBytes_ = 0;
   share_ = 0;
+  commonCells_ = 0;
 }
 
 }  // namespace skelmar::render

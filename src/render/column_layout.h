@@ -59,8 +59,7 @@ class ColumnLayout {
   // the line's bytes, separators included.
   void measureLine(const std::size_t* widths, std::size_t cells, std::uint64_t lineBytes) {
     // Most lines are of the common kind (see measureCells()).
-    if (cells < 2 || measuring_.size() != cells - 1 || column_ != 0 || tabEnded_ || lineBytes_ != 0)
-      return measureOtherLine(widths, cells, lineBytes);
+    if (cells != commonCells_) return measureOtherLine(widths, cells, lineBytes);
     OpenBlock* const blocks = measuring_.data();
     for (std::size_t i = 0; i + 1 < cells; ++i) {
       const std::size_t width = widths[i];
@@ -100,11 +99,15 @@ class ColumnLayout {
   // Writes a cell of `width` and its padding for a column `columnWidth` wide at p, and gives where
   // they end. There must be room for the cell and max(padding, kBlanks) bytes.
   [[gnu::always_inline]] static char* writePadded(char* p, std::string_view cell, std::size_t width,
-                           std::size_t columnWidth) {
+                                                  std::size_t columnWidth) {
     bytes::copy(p, cell.data(), cell.size());
-    p += cell.size();
+    return writePadding(p + cell.size(), width, columnWidth);
+  }
+  // Writes the padding after a cell of `width` in a column `columnWidth` wide at p, and gives
+  // where it ends. There must be room for max(padding, kBlanks) bytes.
+  [[gnu::always_inline]] static char* writePadding(char* p, std::size_t width, std::size_t columnWidth) {
     const std::size_t spaces = columnWidth >= width + kPadding ? columnWidth - width : kPadding;
-    if (spaces <= kBlanks) {
+    if (spaces <= kBlanks) [[likely]] {
       std::memcpy(p, kBlankBytes, kBlanks);
     } else {
       std::memset(p, ' ', spaces);
@@ -149,6 +152,7 @@ class ColumnLayout {
   void endLine();
   void closeBlocks(std::size_t keep);
   void settleShares();
+  void noteCommonCells();
   static std::size_t contentWidth(const OpenBlock& block);
   void append(std::string& out, std::string_view text);
   void pad(std::string& out, std::size_t spaces);
@@ -162,6 +166,9 @@ class ColumnLayout {
   std::size_t tabEndedWidth_ = 0;     // and had this width
   std::uint64_t lineBytes_ = 0;       // of the line being measured, separators included
   std::uint64_t share_ = 0;  // lent to every open block by the lines since settleShares()
+  // The cells of a line of the common kind, which begins with a block open for each of its
+  // columns (but the last), while the first pass is at a line's beginning; 0 otherwise.
+  std::size_t commonCells_ = 0;
   std::function<void(std::string_view)> sink_;  // for long runs of output; none: all to `out`
 };
 

@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/number_text.h"
 #include "render/truncate.h"
 #include "support/programming_error.h"
@@ -38,8 +42,9 @@ std::vector<std::string_view> titlesOf(std::span<const ListColumn> columns) {
 constexpr std::size_t kHeaderBytes = 20;  // two lengths of seven bits a byte
 // The room a cell of a common row may take as it is kept (keepCommonRow()).
 constexpr std::size_t kCommonCellRoom = 64;
-static_assert(kCommonCellRoom >= 1 + kShortCell - 1 && kCommonCellRoom >= 8);
+static_assert(kCommonCellRoom >= 1 + (kShortCell - 1) + 1 && kCommonCellRoom >= 8);
 constexpr std::string_view kNil = "<nil>";
+constexpr char kEllipsis[4] = "...";
 // A status mark as kept (writeHeader(): three bytes one character wide), in eight bytes.
 constexpr char kTrueCell[8] = {9, 2, '\xE2', '\x9C', '\x93'};
 constexpr char kFalseCell[8] = {9, 2, '\xE2', '\x9C', '\x97'};
@@ -59,6 +64,29 @@ std::size_t readLength(const char*& p) {
     n |= static_cast<std::size_t>(b & 0x7F) << shift;
     if (b < 0x80) return n;
   }
+}
+
+// Whether the cells of n bytes (fewer than kShortCell) at a and b are the same, reading 32 bytes
+// at each, or 64 when n is over 32: as many may be read (kReadSlack, kCommonCellRoom).
+[[gnu::always_inline]] inline bool sameShortCell(const char* a, const char* b, std::size_t n) {
+  static_assert(kShortCell <= 64);
+#if defined(__SSE2__)
+  const auto equal32 = [](const char* x, const char* y) {
+    const auto load = [](const char* at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(x), load(y))));
+    const auto high =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(x + 16), load(y + 16))));
+    return std::uint64_t{low | high << 16};
+  };
+  std::uint64_t equal = equal32(a, b);
+  if (n > 32) equal |= equal32(a + 32, b + 32) << 32;
+  const std::uint64_t wanted = (std::uint64_t{1} << n) - 1;
+  return (equal & wanted) == wanted;
+#else
+  return bytes::same(a, b, n);
+#endif
 }
 
 // A kept cell as the cell above the next one in its column.
@@ -86,15 +114,20 @@ ListTable::ListTable(platform::Output& out, std::span<const ListColumn> columns)
       printed_(columns.size()),
       views_(columns.size()),
       sizes_(columns.size()),
-      above_(columns.size()),
-      held_(columns.size()) {
+      aboveRows_(2 * columns.size()),
+      above_(aboveRows_.data()),
+      next_(aboveRows_.data() + columns.size()),
+      widths_(columns.size()),
+      held_(columns.size()),
+      shown_(columns.size()) {
   if (columns.size() > 64) programmingError("a listing of more than 64 columns");
   for (const ListColumn& column : columns) {
     const auto known = std::find(members_.begin(), members_.end(), column.member);
     ways_.push_back({static_cast<std::size_t>(known - members_.begin()), column.shortenTo,
                      !column.statusMark && column.prefix.empty() && column.suffix.empty(),
                      column.statusMark,
-                     detail::allPlain(column.prefix) && detail::allPlain(column.suffix)});
+                     detail::allPlain(column.prefix) && detail::allPlain(column.suffix),
+                     column.shortenTo >= 3 ? column.shortenTo - 3 : 0});
     if (known == members_.end()) members_.push_back(column.member);
   }
 }
@@ -161,12 +194,13 @@ std::string_view ListTable::shortened(std::size_t i, std::string_view text) {
 // without prefix or suffix a plain string, a boolean, a null or a missing member, taken as it is
 // or shortened, of fewer than kShortCell bytes. Gives false, having kept and measured nothing,
 // for any other row (entry() then takes it).
-bool ListTable::keepCommonRow(std::span<const json::MemberValue> values) {
+[[gnu::always_inline]] inline bool ListTable::keepCommonRow(
+    std::span<const json::MemberValue> values) {
   const std::size_t columns = ways_.size();
   const Way* const ways = ways_.data();
-  Above* const above = above_.data();
-  Above made[64];              // the cells kept as their own
-  std::size_t widths[64];      // of the cells
+  const Above* const above = above_;
+  Above* const next = next_;  // above_ stays as it is until the row has been kept
+  std::size_t* const widths = widths_.data();
   std::uint64_t lineBytes = columns;  // of the row, separators included
   char* const row = roomFor(columns * kCommonCellRoom);
   char* p = row;
@@ -195,37 +229,43 @@ bool ListTable::keepCommonRow(std::span<const json::MemberValue> values) {
           return false;
         }
       }
-      Cut cut{text.size(), {}};
-      if (text.size() > way.shortenTo && way.shortenTo != 0) cut = cutFor(text.size(), way.shortenTo);
-      bytes = cut.kept + cut.end.size();
-      if (bytes >= kShortCell) return false;
-      *p++ = static_cast<char>((bytes << 1) + kLengthBase);  // writeHeader() for such a cell
-      bytes::copy(p, text.data(), cut.kept);
-      bytes::copy(p + cut.kept, cut.end.data(), cut.end.size());
+      bytes = text.size();
+      if (bytes > way.shortenTo && way.shortenTo != 0) {
+        // What truncate() keeps, then "..." (written as four bytes, the last one overwritten).
+        if (way.shortenTo < 3) return false;
+        bytes = way.shortenTo;
+        if (bytes >= kShortCell) return false;
+        *p++ = static_cast<char>((bytes << 1) + kLengthBase);  // writeHeader() for such a cell
+        bytes::copy(p, text.data(), way.keptOfCut);
+        std::memcpy(p + way.keptOfCut, kEllipsis, 4);
+      } else {
+        if (bytes >= kShortCell) return false;
+        *p++ = static_cast<char>((bytes << 1) + kLengthBase);
+        bytes::copy(p, text.data(), bytes);
+      }
       p += bytes;
       width = bytes;
     }
     widths[i] = width;
     lineBytes += bytes;
     const char* const text = p - bytes;
-    if (above[i].is(text, bytes)) {
+    // (The cell above is kept: there is kReadSlack after it, and this row has its room.)
+    if (above[i].text != nullptr && above[i].bytes == bytes &&
+        sameShortCell(above[i].text, text, bytes)) {
       p = cell;
       *p++ = kSameCell;
       same |= std::uint64_t{1} << i;
+      next[i] = above[i];
     } else {
-      made[i] = {text, static_cast<std::uint32_t>(bytes), static_cast<std::uint32_t>(width + 1)};
+      next[i] = {text, static_cast<std::uint32_t>(bytes), static_cast<std::uint32_t>(width + 1)};
     }
   }
-  const std::uint64_t all = columns == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << columns) - 1;
-  if (same == all) {
+  if (same == (columns == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << columns) - 1)) {
     p = row;
     *p++ = kSameRow;
   }
   table_.measureLine(widths, columns, lineBytes);
-  for (std::uint64_t own = all & ~same; own != 0; own &= own - 1) {
-    const auto i = static_cast<std::size_t>(std::countr_zero(own));
-    above[i] = made[i];
-  }
+  std::swap(above_, next_);
   used(p);
   return true;
 }
@@ -242,7 +282,7 @@ void ListTable::keepRow(std::span<const json::MemberValue> values) {
   const Way* const ways = ways_.data();
   std::string_view* const views = views_.data();
   CellSize* const sizes = sizes_.data();
-  Above* const above = above_.data();
+  Above* const above = above_;
   std::uint64_t same = 0;  // the columns whose cell is the one above
   std::size_t rowBytes = 0;
   bool wholeCell = false;  // a cell long enough to be kept as a block of its own
@@ -328,7 +368,7 @@ void ListTable::keepEach(std::uint64_t same) {
 }
 
 char* ListTable::newRoom(std::size_t bytes) {
-  kept_.emplace_back().room = platform::LargeBlock(std::max(kBlockBytes, bytes));
+  kept_.emplace_back().room = platform::LargeBlock(std::max(kBlockBytes, bytes + kReadSlack));
   return kept_.back().room.data();
 }
 
@@ -371,6 +411,7 @@ void ListTable::release(Block& block) {
   const char* const end = begin + block.length();
   for (std::size_t c = 0; c < views_.size(); ++c) {
     if (views_[c].data() >= begin && views_[c].data() < end) {
+      held_[c].reserve(views_[c].size() + kReadSlack);  // (see kReadSlack)
       held_[c].assign(views_[c]);
       views_[c] = held_[c];
     }
@@ -404,47 +445,61 @@ void ListTable::closeLines(Lines& lines) {
 
 namespace {
 
+// Copies a cell of fewer than kShortCell bytes in 32 or 64 bytes: as many more may be read after
+// the cell (kReadSlack) and written after it (the padding, or the room a row is given).
+[[gnu::always_inline]] inline void copyShortCell(char* to, const char* from, std::size_t bytes) {
+  static_assert(kShortCell <= 64);
+  std::memcpy(to, from, 32);
+  if (bytes > 32) std::memcpy(to + 32, from + 32, 32);
+}
+
 // Writes the common row of the columns (each cell of fewer than kShortCell bytes, with no
-// separator) kept at p to `out`, padded to `widths`, leaving views and sizes holding its cells.
-// Gives where the row ends, or null (having written only what is past `out`) for another row.
+// separator) kept at p to `out`, padded to `widths`, leaving `shown` holding its cells. Gives where
+// the row ends, or null (having written only what is past `out`) for another row.
+template <class Shown>
 [[gnu::always_inline]] inline const char* printCommonRow(const char* p, const char* end,
                                                          std::size_t columns,
-                                                         const std::size_t* widths,
-                                                         std::string_view* views, CellSize* sizes,
+                                                         const std::size_t* widths, Shown* shown,
                                                          char*& out) {
   char* q = out;
-  const bool sameRow = *p == kSameRow;
-  if (sameRow) ++p;
   const std::size_t last = columns - 1;
-  for (std::size_t c = 0;; ++c) {
-    if (sameRow) {
-      if (sizes[c].bytes >= kShortCell || sizes[c].separated) return nullptr;
-    } else if (p == end) {
-      return nullptr;
-    } else if (const auto first = static_cast<unsigned char>(*p);
-               first < 0x80 && first >= kLengthBase && (first & 1) == 0) {
-      const std::size_t bytes = (first - kLengthBase) >> 1;
-      views[c] = std::string_view(p + 1, bytes);
-      sizes[c] = {bytes, bytes, false};
-      p += 1 + bytes;
-    } else if (first == kSameCell) {
-      if (sizes[c].bytes >= kShortCell || sizes[c].separated) return nullptr;
-      ++p;
-    } else if (first < 0x80 && first > kLengthBase && p + 1 != end &&
-               static_cast<unsigned char>(p[1] - 1) < 0x7F) {
-      // A cell of one length byte whose width (one byte, not 0 for a separator) follows.
-      const std::size_t bytes = (first - kLengthBase) >> 1;
-      views[c] = std::string_view(p + 2, bytes);
-      sizes[c] = {bytes, static_cast<unsigned char>(p[1]) - std::size_t{1}, false};
-      p += 2 + bytes;
-    } else {
-      return nullptr;
+  // Writes the cell of column c, and gives whether it was the last.
+  const auto write = [&q, widths, last](std::size_t c, const Shown& cell) {
+    copyShortCell(q, cell.text, cell.bytes);
+    q += cell.bytes;
+    if (c == last) return true;
+    q = ColumnLayout::writePadding(q, cell.width, widths[c]);
+    return false;
+  };
+  if (*p == kSameRow) {
+    ++p;
+    for (std::size_t c = 0;; ++c) {
+      if (shown[c].bytes >= kShortCell) return nullptr;
+      if (write(c, shown[c])) break;
     }
-    if (c == last) break;
-    q = ColumnLayout::writePadded(q, views[c], sizes[c].width, widths[c]);
+  } else {
+    for (std::size_t c = 0;; ++c) {
+      if (p == end) return nullptr;
+      if (const auto first = static_cast<unsigned char>(*p);
+          first < 0x80 && first >= kLengthBase && (first & 1) == 0) {
+        const auto bytes = static_cast<std::uint32_t>((first - kLengthBase) >> 1);
+        shown[c] = {p + 1, bytes, bytes};
+        p += 1 + bytes;
+      } else if (first == kSameCell) {
+        if (shown[c].bytes >= kShortCell) return nullptr;
+        ++p;
+      } else if (first < 0x80 && first > kLengthBase && p + 1 != end &&
+                 static_cast<unsigned char>(p[1] - 1) < 0x7F) {
+        // A cell of one length byte whose width (one byte, not 0 for a separator) follows.
+        const auto bytes = static_cast<std::uint32_t>((first - kLengthBase) >> 1);
+        shown[c] = {p + 2, bytes, static_cast<unsigned char>(p[1]) - std::uint32_t{1}};
+        p += 2 + bytes;
+      } else {
+        return nullptr;
+      }
+      if (write(c, shown[c])) break;
+    }
   }
-  bytes::copy(q, views[last].data(), views[last].size());
-  q += views[last].size();
   *q++ = '\n';
   out = q;
   return p;
@@ -456,11 +511,19 @@ namespace {
 // buffer, leaving `at` after them and views_ and sizes_ holding the cells of the last one.
 // Gives whether it wrote any.
 bool ListTable::printCommonRows(const char*& at, const char* end, Lines& lines) {
+  static_assert(kReadSlack >= 32);  // (copyShortCell())
   if (lines.widths == nullptr) return false;
   const std::size_t columns = columns_.size();
+  Shown* const shown = shown_.data();
+  for (std::size_t c = 0; c < columns; ++c) {
+    const std::string_view view = views_[c];
+    const CellSize size = sizes_[c];
+    shown[c] = view.data() == nullptr || size.separated || size.bytes >= kShortCell
+                   ? Shown{nullptr, kNotShort, 0}
+                   : Shown{view.data(), static_cast<std::uint32_t>(size.bytes),
+                           static_cast<std::uint32_t>(size.width)};
+  }
   const std::size_t* const widths = lines.widths;
-  std::string_view* const views = views_.data();
-  CellSize* const sizes = sizes_.data();
   const std::size_t rowBytes = lines.rowBytes;
   const char* p = at;
   char* out = lines.out;
@@ -472,12 +535,18 @@ bool ListTable::printCommonRows(const char*& at, const char* end, Lines& lines) 
       out = room.data();
       outEnd = room.data() + room.size();
     }
-    const char* const next = printCommonRow(p, end, columns, widths, views, sizes, out);
+    const char* const next = printCommonRow(p, end, columns, widths, shown, out);
     if (next == nullptr) break;
     p = next;
   }
   lines.out = out;
   lines.end = outEnd;
+  // (A row given up halfway leaves some of its cells in shown, as the general way will too.)
+  for (std::size_t c = 0; c < columns; ++c) {
+    if (shown[c].bytes == kNotShort) continue;
+    views_[c] = std::string_view(shown[c].text, shown[c].bytes);
+    sizes_[c] = {shown[c].bytes, shown[c].width, false};
+  }
   const bool any = p != at;
   at = p;
   return any;

@@ -82,6 +82,7 @@ class ListTable final : public json::ChosenMembers {
     bool textOnly;          // a string is its cell as it is, or shortened (no prefix or suffix)
     bool mark;              // a status column
     bool plainAround;       // its prefix and suffix are plain text
+    std::size_t keptOfCut;  // what a text shortened keeps before "...", when shortenTo >= 3
   };
   std::vector<Way> ways_;
   std::vector<std::string> made_;  // per column, a cell made from the value
@@ -100,21 +101,37 @@ class ListTable final : public json::ChosenMembers {
     }
     CellSize size() const { return {bytes, width == 0 ? 0 : width - std::size_t{1}, width == 0}; }
   };
-  std::vector<Above> above_;
+  std::vector<Above> aboveRows_;  // room for two rows of them:
+  Above* above_;                  // the cells above the next row
+  Above* next_;                   // and, while a common row is kept, the cells it leaves
+  std::vector<std::size_t> widths_;  // of a common row's cells
   // Where `bytes` more can be written in the last block, or in a new one when it lacks the room.
   char* roomFor(std::size_t bytes) {
     if (!kept_.empty()) {
       const Block& last = kept_.back();
-      if (last.room && last.room.size() - last.size >= bytes) return last.room.data() + last.size;
+      if (last.room && last.room.size() - last.size >= bytes + kReadSlack)
+        return last.room.data() + last.size;
     }
     return newRoom(bytes);
   }
   char* newRoom(std::size_t bytes);
+  // Bytes after the end of every kept cell that may be read (not used) by printCommonRows().
+  static constexpr std::size_t kReadSlack = 32;
   void used(const char* end) {
     kept_.back().size = static_cast<std::size_t>(end - kept_.back().room.data());
   }
   std::vector<Block> kept_;        // the cells of all rows, each after its header, in blocks
   std::vector<std::string> held_;  // per column while printing, a repeated cell of a block gone
+  // Per column while printCommonRows() runs, what views_ and sizes_ hold, in short: the text of
+  // the cell above, and its bytes and width; kNotShort as its bytes when the cell is not one of
+  // fewer than kShortCell bytes without a separator (or there is none).
+  struct Shown {
+    const char* text;
+    std::uint32_t bytes;
+    std::uint32_t width;
+  };
+  static constexpr std::uint32_t kNotShort = ~std::uint32_t{0};
+  std::vector<Shown> shown_;
 };
 
 }  // namespace skelmar::render
