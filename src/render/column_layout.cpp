@@ -92,7 +92,7 @@ void ColumnLayout::measureCells(std::size_t n, std::uint64_t lineBytes, WidthOf 
       const std::size_t width = widthOf(i);
       // (Every open block has a group of the cell above: takeColumn() made it.)
       WidthGroup& group = blocks[i].groups.data()[blocks[i].last];
-      if (group.bits == static_cast<unsigned>(std::bit_width(width))) [[likely]] {
+      if (group.holds(width)) [[likely]] {
         ++group.cells;
         group.widthSum += width;
         group.widest = std::max(group.widest, width);
@@ -161,7 +161,7 @@ void ColumnLayout::takeColumn() {
     auto at = groups.end();
     while (at != groups.begin() && std::prev(at)->bits >= bits)
       --at;
-    if (at == groups.end() || at->bits != bits) at = groups.insert(at, {bits, 0, 0, 0});
+    if (at == groups.end() || at->bits != bits) at = groups.insert(at, WidthGroup::of(bits));
     block.last = static_cast<std::size_t>(at - groups.begin());
   }
   WidthGroup& group = groups[block.last];

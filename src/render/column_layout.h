@@ -64,7 +64,7 @@ class ColumnLayout {
     for (std::size_t i = 0; i + 1 < cells; ++i) {
       const std::size_t width = widths[i];
       WidthGroup& group = blocks[i].groups.data()[blocks[i].last];
-      if (group.bits == static_cast<unsigned>(std::bit_width(width))) [[likely]] {
+      if (group.holds(width)) [[likely]] {
         ++group.cells;
         group.widthSum += width;
         group.widest = std::max(group.widest, width);
@@ -132,6 +132,13 @@ class ColumnLayout {
     std::uint64_t cells;
     std::uint64_t widthSum;
     std::size_t widest;
+    std::size_t lowest;  // the widths of its bit width: from lowest, `range` of them
+    std::size_t range;
+    static WidthGroup of(unsigned bits) {
+      const std::size_t lowest = bits == 0 ? 0 : std::size_t{1} << (bits - 1);
+      return {bits, 0, 0, 0, lowest, bits == 0 ? 1 : lowest};
+    }
+    bool holds(std::size_t width) const { return width - lowest < range; }
   };
   struct OpenBlock {
     std::size_t slot;                // in widths_

@@ -456,7 +456,8 @@ namespace {
 // Writes the common row of the columns (each cell of fewer than kShortCell bytes, with no
 // separator) kept at p to `out`, padded to `widths`, leaving `shown` holding its cells. Gives where
 // the row ends, or null (having written only what is past `out`) for another row.
-template <class Shown>
+// (Unless nearEnd, the row cannot reach `end`: it is checked only then.)
+template <bool nearEnd, class Shown>
 [[gnu::always_inline]] inline const char* printCommonRow(const char* p, const char* end,
                                                          std::size_t columns,
                                                          const std::size_t* widths, Shown* shown,
@@ -479,7 +480,7 @@ template <class Shown>
     }
   } else {
     for (std::size_t c = 0;; ++c) {
-      if (p == end) return nullptr;
+      if (nearEnd && p == end) return nullptr;
       if (const auto first = static_cast<unsigned char>(*p);
           first < 0x80 && first >= kLengthBase && (first & 1) == 0) {
         const auto bytes = static_cast<std::uint32_t>((first - kLengthBase) >> 1);
@@ -488,7 +489,7 @@ template <class Shown>
       } else if (first == kSameCell) {
         if (shown[c].bytes >= kShortCell) return nullptr;
         ++p;
-      } else if (first < 0x80 && first > kLengthBase && p + 1 != end &&
+      } else if (first < 0x80 && first > kLengthBase && (!nearEnd || p + 1 != end) &&
                  static_cast<unsigned char>(p[1] - 1) < 0x7F) {
         // A cell of one length byte whose width (one byte, not 0 for a separator) follows.
         const auto bytes = static_cast<std::uint32_t>((first - kLengthBase) >> 1);
@@ -525,6 +526,7 @@ bool ListTable::printCommonRows(const char*& at, const char* end, Lines& lines) 
   }
   const std::size_t* const widths = lines.widths;
   const std::size_t rowBytes = lines.rowBytes;
+  const std::size_t longestRow = columns * (2 + kShortCell);  // kept, with two header bytes a cell
   const char* p = at;
   char* out = lines.out;
   char* outEnd = lines.end;
@@ -535,7 +537,10 @@ bool ListTable::printCommonRows(const char*& at, const char* end, Lines& lines) 
       out = room.data();
       outEnd = room.data() + room.size();
     }
-    const char* const next = printCommonRow(p, end, columns, widths, shown, out);
+    const char* const next =
+        static_cast<std::size_t>(end - p) > longestRow
+            ? printCommonRow<false>(p, end, columns, widths, shown, out)
+            : printCommonRow<true>(p, end, columns, widths, shown, out);
     if (next == nullptr) break;
     p = next;
   }
