@@ -362,14 +362,23 @@ void ListTable::keepEach(std::uint64_t same) {
       continue;
     }
     keep(views_[i], sizes_[i]);
-    const Block& block = kept_.back();
-    above_[i] = aboveOf<Above>(block.data() + block.size - views_[i].size(), sizes_[i]);
+    above_[i] = aboveOf<Above>(room_ - views_[i].size(), sizes_[i]);
   }
 }
 
 char* ListTable::newRoom(std::size_t bytes) {
-  kept_.emplace_back().room = platform::LargeBlock(std::max(kBlockBytes, bytes + kReadSlack));
-  return kept_.back().room.data();
+  closeRoom();
+  Block& block = kept_.emplace_back();
+  block.room = platform::LargeBlock(std::max(kBlockBytes, bytes + kReadSlack));
+  room_ = block.room.data();
+  roomEnd_ = room_ + block.room.size() - kReadSlack;
+  return room_;
+}
+
+// Sets the size of the last block of room to what has been used of it, and gives up the rest.
+void ListTable::closeRoom() {
+  if (room_ != nullptr) kept_.back().size = static_cast<std::size_t>(room_ - kept_.back().room.data());
+  room_ = roomEnd_ = nullptr;
 }
 
 // Keeps a mark (one byte).
@@ -400,6 +409,7 @@ void ListTable::keep(std::string_view cell, const CellSize& size) {
 // the last block, and whatever follows it begins a new one.
 void ListTable::keepWhole(std::string& cell, const CellSize& size) {
   used(writeHeader(roomFor(kHeaderBytes), size));
+  closeRoom();
   kept_.emplace_back().whole = std::move(cell);
   cell.clear();
 }
@@ -558,6 +568,7 @@ bool ListTable::printCommonRows(const char*& at, const char* end, Lines& lines) 
 }
 
 void ListTable::print() {
+  closeRoom();
   table_.endMeasure();
   const std::size_t columns = columns_.size();
   std::size_t column = 0;

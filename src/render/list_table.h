@@ -107,19 +107,19 @@ class ListTable final : public json::ChosenMembers {
   std::vector<std::size_t> widths_;  // of a common row's cells
   // Where `bytes` more can be written in the last block, or in a new one when it lacks the room.
   char* roomFor(std::size_t bytes) {
-    if (!kept_.empty()) {
-      const Block& last = kept_.back();
-      if (last.room && last.room.size() - last.size >= bytes + kReadSlack)
-        return last.room.data() + last.size;
-    }
+    if (static_cast<std::size_t>(roomEnd_ - room_) >= bytes && room_ != nullptr) return room_;
     return newRoom(bytes);
   }
   char* newRoom(std::size_t bytes);
   // Bytes after the end of every kept cell that may be read (not used) by printCommonRows().
   static constexpr std::size_t kReadSlack = 32;
-  void used(const char* end) {
-    kept_.back().size = static_cast<std::size_t>(end - kept_.back().room.data());
-  }
+  // What was written in the room roomFor() gave ends at `end`.
+  void used(char* end) { room_ = end; }
+  void closeRoom();
+  // The room left in the last block when it is one of room (the block's size is set when the
+  // next one begins, or the printing does: closeRoom()), up to kReadSlack before its end.
+  char* room_ = nullptr;
+  char* roomEnd_ = nullptr;
   std::vector<Block> kept_;        // the cells of all rows, each after its header, in blocks
   std::vector<std::string> held_;  // per column while printing, a repeated cell of a block gone
   // Per column while printCommonRows() runs, what views_ and sizes_ hold, in short: the text of
