@@ -89,8 +89,8 @@ class ColumnLayout {
                   char* end);
   // The widths of the columns of a line of `cells` cells when writeLine() would write it without
   // beginning or ending a block (the second pass is at a line's beginning with a block open for
-  // each of its columns), so that the caller can write such lines itself with writePadded();
-  // null otherwise.
+  // each of its columns), so that the caller can write such lines itself (writePadded(),
+  // writePadding()); null otherwise.
   const std::size_t* openWidths(std::size_t cells) const {
     return cells >= 2 && !tabEnded_ && column_ == 0 && writing_.size() + 1 == cells
                ? writing_.data()
@@ -105,7 +105,8 @@ class ColumnLayout {
   }
   // Writes the padding after a cell of `width` in a column `columnWidth` wide at p, and gives
   // where it ends. There must be room for max(padding, kBlanks) bytes.
-  [[gnu::always_inline]] static char* writePadding(char* p, std::size_t width, std::size_t columnWidth) {
+  [[gnu::always_inline]] static char* writePadding(char* p, std::size_t width,
+                                                   std::size_t columnWidth) {
     const std::size_t spaces = columnWidth >= width + kPadding ? columnWidth - width : kPadding;
     if (spaces <= kBlanks) [[likely]] {
       std::memcpy(p, kBlankBytes, kBlanks);
@@ -172,7 +173,7 @@ class ColumnLayout {
   bool tabEnded_ = false;             // the last cell seen was ended by a tab
   std::size_t tabEndedWidth_ = 0;     // and had this width
   std::uint64_t lineBytes_ = 0;       // of the line being measured, separators included
-  std::uint64_t share_ = 0;  // lent to every open block by the lines since settleShares()
+  std::uint64_t share_ = 0;           // lent to every open block by the lines since settleShares()
   // The cells of a line of the common kind, which begins with a block open for each of its
   // columns (but the last), while the first pass is at a line's beginning; 0 otherwise.
   std::size_t commonCells_ = 0;

@@ -117,7 +117,7 @@ ListTable::ListTable(platform::Output& out, std::span<const ListColumn> columns)
       aboveRows_(2 * columns.size()),
       above_(aboveRows_.data()),
       next_(aboveRows_.data() + columns.size()),
-      widths_(columns.size()),
+      rowWidths_(columns.size()),
       held_(columns.size()),
       shown_(columns.size()) {
   if (columns.size() > 64) programmingError("a listing of more than 64 columns");
@@ -200,7 +200,7 @@ std::string_view ListTable::shortened(std::size_t i, std::string_view text) {
   const Way* const ways = ways_.data();
   const Above* const above = above_;
   Above* const next = next_;  // above_ stays as it is until the row has been kept
-  std::size_t* const widths = widths_.data();
+  std::size_t* const widths = rowWidths_.data();
   std::uint64_t lineBytes = columns;  // of the row, separators included
   char* const row = roomFor(columns * kCommonCellRoom);
   char* p = row;
@@ -377,7 +377,8 @@ char* ListTable::newRoom(std::size_t bytes) {
 
 // Sets the size of the last block of room to what has been used of it, and gives up the rest.
 void ListTable::closeRoom() {
-  if (room_ != nullptr) kept_.back().size = static_cast<std::size_t>(room_ - kept_.back().room.data());
+  if (room_ != nullptr)
+    kept_.back().size = static_cast<std::size_t>(room_ - kept_.back().room.data());
   room_ = roomEnd_ = nullptr;
 }
 
@@ -547,10 +548,9 @@ bool ListTable::printCommonRows(const char*& at, const char* end, Lines& lines) 
       out = room.data();
       outEnd = room.data() + room.size();
     }
-    const char* const next =
-        static_cast<std::size_t>(end - p) > longestRow
-            ? printCommonRow<false>(p, end, columns, widths, shown, out)
-            : printCommonRow<true>(p, end, columns, widths, shown, out);
+    const char* const next = static_cast<std::size_t>(end - p) > longestRow
+                                 ? printCommonRow<false>(p, end, columns, widths, shown, out)
+                                 : printCommonRow<true>(p, end, columns, widths, shown, out);
     if (next == nullptr) break;
     p = next;
   }

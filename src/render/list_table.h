@@ -51,7 +51,7 @@ class ListTable final : public json::ChosenMembers {
     const char* data() const { return room ? room.data() : whole.data(); }
     std::size_t length() const { return room ? size : whole.size(); }
   };
-  // Where print() writes the rows of printCommonRow(): the table's buffer, while it is open.
+  // Where print() writes the rows of printCommonRows(): the table's buffer, while it is open.
   struct Lines {
     char* out = nullptr;  // where the next row goes
     char* end = nullptr;
@@ -85,7 +85,7 @@ class ListTable final : public json::ChosenMembers {
     std::size_t keptOfCut;  // what a text shortened keeps before "...", when shortenTo >= 3
   };
   std::vector<Way> ways_;
-  std::vector<std::string> made_;  // per column, a cell made from the value
+  std::vector<std::string> made_;     // per column, a cell made from the value
   std::vector<std::string> printed_;  // per column, a list or an object as printed
   std::vector<std::string_view> views_;
   std::vector<CellSize> sizes_;
@@ -101,10 +101,10 @@ class ListTable final : public json::ChosenMembers {
     }
     CellSize size() const { return {bytes, width == 0 ? 0 : width - std::size_t{1}, width == 0}; }
   };
-  std::vector<Above> aboveRows_;  // room for two rows of them:
-  Above* above_;                  // the cells above the next row
-  Above* next_;                   // and, while a common row is kept, the cells it leaves
-  std::vector<std::size_t> widths_;  // of a common row's cells
+  std::vector<Above> aboveRows_;        // room for two rows of them:
+  Above* above_;                        // the cells above the next row
+  Above* next_;                         // and, while a common row is kept, the cells it leaves
+  std::vector<std::size_t> rowWidths_;  // of a common row's cells
   // Where `bytes` more can be written in the last block, or in a new one when it lacks the room.
   char* roomFor(std::size_t bytes) {
     if (static_cast<std::size_t>(roomEnd_ - room_) >= bytes && room_ != nullptr) return room_;
