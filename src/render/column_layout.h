@@ -55,14 +55,20 @@ class ColumnLayout {
   // A line of cells none of which holds a separator, with their sizes: the same as measuring each
   // cell with the tab after it (the last with a line break), without reading the text again.
   void measureLine(std::span<const CellSize> cells);
-  // The same for a line of `cells` cells (at least one), given the widths of all but the last and
-  // the line's bytes, separators included.
-  void measureLine(const std::size_t* widths, std::size_t cells, std::uint64_t lineBytes) {
+  // The same for a line of `cells` cells (at least one), given the width of each but the last
+  // (widthOf(i) for cell i) and the line's bytes, separators included.
+  template <class WidthOf>
+  void measureLine(std::size_t cells, std::uint64_t lineBytes, WidthOf widthOf) {
     // Most lines are of the common kind (see measureCells()).
-    if (cells != commonCells_) return measureOtherLine(widths, cells, lineBytes);
+    if (cells != commonCells_) [[unlikely]] {
+      otherWidths_.resize(cells);
+      for (std::size_t i = 0; i + 1 < cells; ++i)
+        otherWidths_[i] = widthOf(i);
+      return measureOtherLine(otherWidths_.data(), cells, lineBytes);
+    }
     OpenBlock* const blocks = measuring_.data();
     for (std::size_t i = 0; i + 1 < cells; ++i) {
-      const std::size_t width = widths[i];
+      const std::size_t width = widthOf(i);
       WidthGroup& group = blocks[i].groups.data()[blocks[i].last];
       if (group.holds(width)) [[likely]] {
         ++group.cells;
@@ -177,6 +183,7 @@ class ColumnLayout {
   // The cells of a line of the common kind, which begins with a block open for each of its
   // columns (but the last), while the first pass is at a line's beginning; 0 otherwise.
   std::size_t commonCells_ = 0;
+  std::vector<std::size_t> otherWidths_;  // of a line measureLine() hands to measureOtherLine()
   std::function<void(std::string_view)> sink_;  // for long runs of output; none: all to `out`
 };
 

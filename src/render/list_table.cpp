@@ -117,10 +117,10 @@ ListTable::ListTable(platform::Output& out, std::span<const ListColumn> columns)
       aboveRows_(2 * columns.size()),
       above_(aboveRows_.data()),
       next_(aboveRows_.data() + columns.size()),
-      rowWidths_(columns.size()),
       held_(columns.size()),
       shown_(columns.size()) {
   if (columns.size() > 64) programmingError("a listing of more than 64 columns");
+  allColumns_ = columns.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << columns.size()) - 1;
   for (const ListColumn& column : columns) {
     const auto known = std::find(members_.begin(), members_.end(), column.member);
     ways_.push_back({static_cast<std::size_t>(known - members_.begin()), column.shortenTo,
@@ -199,10 +199,13 @@ std::string_view ListTable::shortened(std::size_t i, std::string_view text) {
   const std::size_t columns = ways_.size();
   const Way* const ways = ways_.data();
   const Above* const above = above_;
-  Above* const next = next_;  // above_ stays as it is until the row has been kept
-  std::size_t* const widths = rowWidths_.data();
+  Above* const next = next_;          // above_ stays as it is until the row has been kept
   std::uint64_t lineBytes = columns;  // of the row, separators included
-  char* const row = roomFor(columns * kCommonCellRoom);
+  // A row that needs a new block takes the general way, which makes its cells before it takes
+  // the block (one of them may be a huge one, made in its own room).
+  if (room_ == nullptr || static_cast<std::size_t>(roomEnd_ - room_) < columns * kCommonCellRoom)
+    return false;
+  char* const row = room_;
   char* p = row;
   std::uint64_t same = 0;  // the columns whose cell is the one above
   for (std::size_t i = 0; i < columns; ++i) {
@@ -246,7 +249,6 @@ std::string_view ListTable::shortened(std::size_t i, std::string_view text) {
       p += bytes;
       width = bytes;
     }
-    widths[i] = width;
     lineBytes += bytes;
     const char* const text = p - bytes;
     // (The cell above is kept: there is kReadSlack after it, and this row has its room.)
@@ -260,11 +262,11 @@ std::string_view ListTable::shortened(std::size_t i, std::string_view text) {
       next[i] = {text, static_cast<std::uint32_t>(bytes), static_cast<std::uint32_t>(width + 1)};
     }
   }
-  if (same == (columns == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << columns) - 1)) {
+  if (same == allColumns_) {
     p = row;
     *p++ = kSameRow;
   }
-  table_.measureLine(widths, columns, lineBytes);
+  table_.measureLine(columns, lineBytes, [next](std::size_t i) { return next[i].width - 1; });
   std::swap(above_, next_);
   used(p);
   return true;
@@ -319,7 +321,7 @@ void ListTable::keepRow(std::span<const json::MemberValue> values) {
     wholeCell = wholeCell || view.size() >= kWholeCellBytes;
   }
   table_.measure(views_, sizes_);
-  if (same == (columns == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << columns) - 1)) {
+  if (same == allColumns_) {
     keepMark(kSameRow);
     return;
   }

@@ -85,6 +85,7 @@ class ListTable final : public json::ChosenMembers {
     std::size_t keptOfCut;  // what a text shortened keeps before "...", when shortenTo >= 3
   };
   std::vector<Way> ways_;
+  std::uint64_t allColumns_;          // a bit for each column
   std::vector<std::string> made_;     // per column, a cell made from the value
   std::vector<std::string> printed_;  // per column, a list or an object as printed
   std::vector<std::string_view> views_;
@@ -101,10 +102,9 @@ class ListTable final : public json::ChosenMembers {
     }
     CellSize size() const { return {bytes, width == 0 ? 0 : width - std::size_t{1}, width == 0}; }
   };
-  std::vector<Above> aboveRows_;        // room for two rows of them:
-  Above* above_;                        // the cells above the next row
-  Above* next_;                         // and, while a common row is kept, the cells it leaves
-  std::vector<std::size_t> rowWidths_;  // of a common row's cells
+  std::vector<Above> aboveRows_;  // room for two rows of them:
+  Above* above_;                  // the cells above the next row
+  Above* next_;                   // and, while a common row is kept, the cells it leaves
   // Where `bytes` more can be written in the last block, or in a new one when it lacks the room.
   char* roomFor(std::size_t bytes) {
     if (static_cast<std::size_t>(roomEnd_ - room_) >= bytes && room_ != nullptr) return room_;

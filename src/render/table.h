@@ -27,10 +27,11 @@ class Table {
   void measure(std::span<const std::string_view> cells);
   // The same, with the sizes of the cells (sizeOfCell) known already.
   void measure(std::span<const std::string_view> cells, std::span<const CellSize> sizes);
-  // A row none of whose cells holds a separator, by the widths of its cells but the last, and
-  // its bytes, separators included (see ColumnLayout::measureLine()).
-  void measureLine(const std::size_t* widths, std::size_t cells, std::uint64_t lineBytes) {
-    layout_.measureLine(widths, cells, lineBytes);
+  // A row none of whose cells holds a separator, by the widths of its cells but the last
+  // (widthOf(i)), and its bytes, separators included (see ColumnLayout::measureLine()).
+  template <class WidthOf>
+  void measureLine(std::size_t cells, std::uint64_t lineBytes, WidthOf widthOf) {
+    layout_.measureLine(cells, lineBytes, widthOf);
   }
   // After the last measured row.
   void endMeasure();
