@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,15 @@ constexpr commands::Column kColumns[] = {
     {"ACTIVE", "is_active", true},
     {"CREATED", "created_at"},
 };
+// The kinds of column a listing's common rows are made of (no prefix or suffix, shortened to
+// room for "..." at least), which take a quicker way of their own.
+constexpr commands::Column kCommonColumns[] = {
+    {"TID", "tid"},
+    {"TITLE", "title", false, 30},
+    {"S", "s", false, 3},
+    {"ACTIVE", "is_active", true},
+    {"CREATED", "created_at"},
+};
 constexpr std::string_view kEmpty = "No things found.";
 
 // Answers every request with the input as a 200 reply; a listing takes the body in pieces of
@@ -76,17 +86,14 @@ bool breaksLines(std::string_view cell) {
   return cell.find_first_of("\t\n\v\f\xFF") != std::string_view::npos;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view body(reinterpret_cast<const char*>(data), size);
-
+// Lists the body with the columns and holds the output against the rules.
+void checkListing(std::string_view body, std::span<const commands::Column> columns) {
   commands::Settings settings(config::Config{"key", "http://127.0.0.1:9"});
   api::Client client(std::make_unique<ReplyTransport>(body));
   platform::MapEnvironment env;
   commands::App app{settings, client, env};
   platform::StringOutput out;
-  const int status = commands::listResources(app, out, "/v1/things", kEmpty, kColumns);
+  const int status = commands::listResources(app, out, "/v1/things", kEmpty, columns);
 
   // The reference: the whole document decoded at once.
   Result<json::Document> doc = json::parse(std::string(body));
@@ -99,17 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (status != 0) {
     check(out.text().starts_with("Error parsing response: ") && out.text().ends_with("\n"),
           "the failure line");
-    return 0;
+    return;
   }
   const std::span<const json::Value> items = doc->root().items();
   if (items.empty()) {
     check(out.text() == std::string(kEmpty) + "\n", "the empty message");
-    return 0;
+    return;
   }
 
   // The rows as the rules make them: titles, their underlines, one row of cells per entry.
   std::vector<fuzzing::TableRow> rows(2);
-  for (const commands::Column& column : kColumns) {
+  for (const commands::Column& column : columns) {
     rows[0].emplace_back(column.title);
     std::string rule;
     for (std::size_t n = utf8::countCodePoints(column.title); n > 0; --n)
@@ -119,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool clean = true;
   for (json::Value item : items) {
     rows.emplace_back();
-    for (const commands::Column& column : kColumns) {
+    for (const commands::Column& column : columns) {
       rows.back().push_back(expectedCell(column, item));
       clean = clean && !breaksLines(rows.back().back());
     }
@@ -156,5 +163,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(onlyBlanksAdded && at == expected.size(),
           "the table is its cells' text in order with only blanks added");
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view body(reinterpret_cast<const char*>(data), size);
+  checkListing(body, kColumns);
+  checkListing(body, kCommonColumns);
   return 0;
 }

@@ -12,9 +12,7 @@
 namespace skelmar::render {
 namespace {
 
-constexpr std::size_t kPadding = 2;
 constexpr std::size_t kLongRun = 1 << 16;
-constexpr std::string_view kBlanks = "                                ";  // 32
 
 // The bytes that end a cell.
 constexpr std::array<bool, 256> kSeparator = [] {
@@ -53,52 +51,85 @@ void ColumnLayout::cut(std::string_view piece, char ending, OnCell onCell) {
 // A cell ended by a tab counts in its column only once something follows it: a tab at the very
 // end of the text leaves no cell after it, so the cell before that tab is the line's last.
 void ColumnLayout::measure(std::string_view piece, char ending) {
+  settleShares();
   cut(piece, ending, [this](std::string_view text, std::size_t width, char end) {
     measureCell(text.size(), width, end);
   });
+  noteCommonCells();
 }
 
 // Each cell but the last is ended by a tab with another cell after it, so it is taken into its
 // column right away.
 void ColumnLayout::measureLine(std::span<const CellSize> cells) {
-  if (cells.empty()) return measureCell(0, 0, '\n');
-  if (tabEnded_) takeColumn();
-  const std::size_t n = cells.size();
-  std::uint64_t lineBytes = lineBytes_;
-  std::size_t column = column_;
-  OpenBlock* blocks = measuring_.data();
-  std::size_t open = measuring_.size();
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const std::size_t width = cells[i].width;
-    lineBytes += cells[i].bytes + 1;
-    // Most often the cell joins the group of its column's open block that the cell above joined.
-    if (column < open) {
-      OpenBlock& block = blocks[column];
-      if (block.last < block.groups.size()) {
-        WidthGroup& group = block.groups.data()[block.last];
-        if (group.bits == std::bit_width(width)) {
-          ++group.cells;
-          group.widthSum += width;
-          group.widest = std::max(group.widest, width);
-          ++column;
-          continue;
-        }
+  if (cells.empty()) {
+    settleShares();
+    measureCell(0, 0, '\n');
+  } else {
+    std::uint64_t lineBytes = cells.size();
+    for (const CellSize& cell : cells)
+      lineBytes += cell.bytes;
+    measureCells(cells.size(), lineBytes, [cells](std::size_t i) { return cells[i].width; });
+  }
+  noteCommonCells();
+}
+
+void ColumnLayout::measureOtherLine(const std::size_t* widths, std::size_t cells,
+                                    std::uint64_t lineBytes) {
+  measureCells(cells, lineBytes, [widths](std::size_t i) { return widths[i]; });
+  noteCommonCells();
+}
+
+// A line of n cells, none of them holding a separator, whose widths widthOf(i) gives.
+template <class WidthOf>
+void ColumnLayout::measureCells(std::size_t n, std::uint64_t lineBytes, WidthOf widthOf) {
+  // Most lines begin with a block open for each of their columns, and most of their cells join
+  // the group of their column's block that the cell above joined. Such a line lends its share to
+  // every open block, so the shares of these lines are added up and lent when a line of another
+  // kind comes, or the measuring ends (settleShares()).
+  if (n >= 2 && measuring_.size() == n - 1 && column_ == 0 && !tabEnded_ && lineBytes_ == 0) {
+    OpenBlock* const blocks = measuring_.data();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      const std::size_t width = widthOf(i);
+      // (Every open block has a group of the cell above: takeColumn() made it.)
+      WidthGroup& group = blocks[i].groups.data()[blocks[i].last];
+      if (group.holds(width)) [[likely]] {
+        ++group.cells;
+        group.widthSum += width;
+        group.widest = std::max(group.widest, width);
+      } else {
+        column_ = i;
+        tabEndedWidth_ = width;
+        takeColumn();
       }
     }
-    column_ = column;
-    tabEndedWidth_ = width;
-    takeColumn();
-    column = column_;
-    blocks = measuring_.data();
-    open = measuring_.size();
+    column_ = 0;
+    share_ += kPaddingPerByte * lineBytes / (n - 1);
+    return;
   }
-  column_ = column;
-  if (n >= 2) tabEndedWidth_ = cells[n - 2].width;
+  settleShares();
+  if (tabEnded_) takeColumn();
   tabEnded_ = false;
-  lineBytes_ = lineBytes + cells.back().bytes + 1;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    tabEndedWidth_ = widthOf(i);
+    takeColumn();
+  }
+  lineBytes_ += lineBytes;
   endLine();
   closeBlocks(column_);
   column_ = 0;
+}
+
+void ColumnLayout::noteCommonCells() {
+  const bool lineBegins = column_ == 0 && !tabEnded_ && lineBytes_ == 0;
+  commonCells_ = lineBegins && !measuring_.empty() ? measuring_.size() + 1 : 0;
+}
+
+// Lends every open block what the lines of measureLine()'s common kind lent them.
+void ColumnLayout::settleShares() {
+  if (share_ == 0) return;
+  for (OpenBlock& block : measuring_)
+    block.budget += share_;
+  share_ = 0;
 }
 
 // A cell of `bytes` and `width` ended by `end` ('\0': by the end of the text).
@@ -130,7 +161,7 @@ void ColumnLayout::takeColumn() {
     auto at = groups.end();
     while (at != groups.begin() && std::prev(at)->bits >= bits)
       --at;
-    if (at == groups.end() || at->bits != bits) at = groups.insert(at, {bits, 0, 0, 0});
+    if (at == groups.end() || at->bits != bits) at = groups.insert(at, WidthGroup::of(bits));
     block.last = static_cast<std::size_t>(at - groups.begin());
   }
   WidthGroup& group = groups[block.last];
@@ -170,10 +201,12 @@ void ColumnLayout::closeBlocks(std::size_t keep) {
 }
 
 void ColumnLayout::endMeasure() {
+  settleShares();
   endLine();
   closeBlocks(0);
   column_ = 0;
   tabEnded_ = false;
+  commonCells_ = 0;
 }
 
 void ColumnLayout::write(std::string_view piece, std::string& out, char ending) {
@@ -203,16 +236,8 @@ char* ColumnLayout::writeLine(std::span<const std::string_view> cells,
     const std::size_t spaces = widths[i] >= width + kPadding ? widths[i] - width : kPadding;
     if (longRuns && (bytes >= kLongRun || spaces >= kLongRun)) return nullptr;
     // (Room for the cell and 32 blanks however few are needed, and the '\n'.)
-    if (static_cast<std::size_t>(end - p) <= bytes + std::max(spaces, kBlanks.size()))
-      return nullptr;
-    bytes::copy(p, cells[i].data(), bytes);
-    p += bytes;
-    if (spaces <= kBlanks.size()) {
-      std::memcpy(p, kBlanks.data(), kBlanks.size());
-    } else {
-      std::memset(p, ' ', spaces);
-    }
-    p += spaces;
+    if (static_cast<std::size_t>(end - p) <= bytes + std::max(spaces, kBlanks)) return nullptr;
+    p = writePadded(p, cells[i], width, widths[i]);
   }
   const std::size_t bytes = cells[n - 1].size();
   if (longRuns && bytes >= kLongRun) return nullptr;
@@ -270,6 +295,8 @@ void ColumnLayout::reset() {
   column_ = 0;
   tabEnded_ = false;
   lineBytes_ = 0;
+  share_ = 0;
+  commonCells_ = 0;
 }
 
 }  // namespace skelmar::render

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "render/cell_size.h"
+#include "support/short_bytes.h"
 
 namespace skelmar::render {
 
@@ -51,6 +55,34 @@ class ColumnLayout {
   // A line of cells none of which holds a separator, with their sizes: the same as measuring each
   // cell with the tab after it (the last with a line break), without reading the text again.
   void measureLine(std::span<const CellSize> cells);
+  // The same for a line of `cells` cells (at least one), given the width of each but the last
+  // (widthOf(i) for cell i) and the line's bytes, separators included.
+  template <class WidthOf>
+  void measureLine(std::size_t cells, std::uint64_t lineBytes, WidthOf widthOf) {
+    // Most lines are of the common kind (see measureCells()).
+    if (cells != commonCells_) [[unlikely]] {
+      otherWidths_.resize(cells);
+      for (std::size_t i = 0; i + 1 < cells; ++i)
+        otherWidths_[i] = widthOf(i);
+      return measureOtherLine(otherWidths_.data(), cells, lineBytes);
+    }
+    OpenBlock* const blocks = measuring_.data();
+    for (std::size_t i = 0; i + 1 < cells; ++i) {
+      const std::size_t width = widthOf(i);
+      WidthGroup& group = blocks[i].groups.data()[blocks[i].last];
+      if (group.holds(width)) [[likely]] {
+        ++group.cells;
+        group.widthSum += width;
+        group.widest = std::max(group.widest, width);
+      } else {
+        column_ = i;
+        tabEndedWidth_ = width;
+        takeColumn();
+        column_ = 0;
+      }
+    }
+    share_ += kPaddingPerByte * lineBytes / (cells - 1);
+  }
   // Ends the first pass.
   void endMeasure();
   // Appends the piece, aligned, to `out`.
@@ -61,6 +93,35 @@ class ColumnLayout {
   // time (what was written at p does not count).
   char* writeLine(std::span<const std::string_view> cells, std::span<const CellSize> sizes, char* p,
                   char* end);
+  // The widths of the columns of a line of `cells` cells when writeLine() would write it without
+  // beginning or ending a block (the second pass is at a line's beginning with a block open for
+  // each of its columns), so that the caller can write such lines itself (writePadded(),
+  // writePadding()); null otherwise.
+  const std::size_t* openWidths(std::size_t cells) const {
+    return cells >= 2 && !tabEnded_ && column_ == 0 && writing_.size() + 1 == cells
+               ? writing_.data()
+               : nullptr;
+  }
+  // Writes a cell of `width` and its padding for a column `columnWidth` wide at p, and gives where
+  // they end. There must be room for the cell and max(padding, kBlanks) bytes.
+  [[gnu::always_inline]] static char* writePadded(char* p, std::string_view cell, std::size_t width,
+                                                  std::size_t columnWidth) {
+    bytes::copy(p, cell.data(), cell.size());
+    return writePadding(p + cell.size(), width, columnWidth);
+  }
+  // Writes the padding after a cell of `width` in a column `columnWidth` wide at p, and gives
+  // where it ends. There must be room for max(padding, kBlanks) bytes.
+  [[gnu::always_inline]] static char* writePadding(char* p, std::size_t width,
+                                                   std::size_t columnWidth) {
+    const std::size_t spaces = columnWidth >= width + kPadding ? columnWidth - width : kPadding;
+    if (spaces <= kBlanks) [[likely]] {
+      std::memcpy(p, kBlankBytes, kBlanks);
+    } else {
+      std::memset(p, ' ', spaces);
+    }
+    return p + spaces;
+  }
+  static constexpr std::size_t kBlanks = 32;
   // From now on write() hands a long run of text (a cell, or the padding after one, of 64 KiB
   // and more) to `sink` instead of appending it: first what `out` holds, which is then cleared,
   // then the run (padding in slices of 64 KiB), so that neither is ever held whole.
@@ -69,12 +130,22 @@ class ColumnLayout {
   void reset();
 
  private:
+  static constexpr std::size_t kPadding = 2;
+  static constexpr char kBlankBytes[kBlanks + 1] = "                                ";
+
   // The cells of a block whose widths have the same bit width (0; 1; 2 and 3; 4 to 7; ...).
   struct WidthGroup {
     unsigned bits;
     std::uint64_t cells;
     std::uint64_t widthSum;
     std::size_t widest;
+    std::size_t lowest;  // the widths of its bit width: from lowest, `range` of them
+    std::size_t range;
+    static WidthGroup of(unsigned bits) {
+      const std::size_t lowest = bits == 0 ? 0 : std::size_t{1} << (bits - 1);
+      return {bits, 0, 0, 0, lowest, bits == 0 ? 1 : lowest};
+    }
+    bool holds(std::size_t width) const { return width - lowest < range; }
   };
   struct OpenBlock {
     std::size_t slot;                // in widths_
@@ -85,12 +156,17 @@ class ColumnLayout {
 
   template <class OnCell>
   static void cut(std::string_view piece, char ending, OnCell onCell);
+  void measureOtherLine(const std::size_t* widths, std::size_t cells, std::uint64_t lineBytes);
+  template <class WidthOf>
+  void measureCells(std::size_t n, std::uint64_t lineBytes, WidthOf widthOf);
   void takeColumn();
   void measureCell(std::size_t bytes, std::size_t width, char end);
   std::size_t spacesAfter(std::size_t i, std::size_t width) const;
   void writeCell(std::string_view text, std::size_t width, char end, std::string& out);
   void endLine();
   void closeBlocks(std::size_t keep);
+  void settleShares();
+  void noteCommonCells();
   static std::size_t contentWidth(const OpenBlock& block);
   void append(std::string& out, std::string_view text);
   void pad(std::string& out, std::size_t spaces);
@@ -103,6 +179,11 @@ class ColumnLayout {
   bool tabEnded_ = false;             // the last cell seen was ended by a tab
   std::size_t tabEndedWidth_ = 0;     // and had this width
   std::uint64_t lineBytes_ = 0;       // of the line being measured, separators included
+  std::uint64_t share_ = 0;           // lent to every open block by the lines since settleShares()
+  // The cells of a line of the common kind, which begins with a block open for each of its
+  // columns (but the last), while the first pass is at a line's beginning; 0 otherwise.
+  std::size_t commonCells_ = 0;
+  std::vector<std::size_t> otherWidths_;  // of a line measureLine() hands to measureOtherLine()
   std::function<void(std::string_view)> sink_;  // for long runs of output; none: all to `out`
 };
 

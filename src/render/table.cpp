@@ -7,7 +7,6 @@ namespace {
 
 constexpr std::string_view kRule = "\xE2\x94\x80";  // U+2500
 constexpr std::size_t kWriteChunk = 1 << 16;
-constexpr std::size_t kLinesBytes = 1 << 17;  // plain lines are written in pieces of this size
 
 void appendUpperCase(std::string& out, std::string_view text) {
   for (char c : text)
@@ -89,6 +88,13 @@ void Table::write(std::span<const std::string_view> cells, std::span<const CellS
   }
   if (end == nullptr) return write(cells);
   linesUsed_ = static_cast<std::size_t>(end - lines_.get());
+}
+
+std::span<char> Table::lineRoom(std::size_t bytes) {
+  if (!pending_.empty()) emit();
+  if (!lines_) lines_ = std::make_unique_for_overwrite<char[]>(kLinesBytes);
+  if (kLinesBytes - linesUsed_ < bytes) writeLines();
+  return {lines_.get() + linesUsed_, kLinesBytes - linesUsed_};
 }
 
 void Table::writeLines() {

@@ -27,10 +27,25 @@ class Table {
   void measure(std::span<const std::string_view> cells);
   // The same, with the sizes of the cells (sizeOfCell) known already.
   void measure(std::span<const std::string_view> cells, std::span<const CellSize> sizes);
+  // A row none of whose cells holds a separator, by the widths of its cells but the last
+  // (widthOf(i)), and its bytes, separators included (see ColumnLayout::measureLine()).
+  template <class WidthOf>
+  void measureLine(std::size_t cells, std::uint64_t lineBytes, WidthOf widthOf) {
+    layout_.measureLine(cells, lineBytes, widthOf);
+  }
   // After the last measured row.
   void endMeasure();
   void write(std::span<const std::string_view> cells);
   void write(std::span<const std::string_view> cells, std::span<const CellSize> sizes);
+  // Rows may also be written straight into the output's buffer, as ColumnLayout::writeLine()
+  // would write them, while openWidths() gives the widths of their columns (a row of `cells`
+  // cells, none holding a separator). lineRoom() gives room for at least `bytes` (at most half
+  // of kLinesBytes) after the rows written before, which linesWritten() then counts, up to `end`.
+  const std::size_t* openWidths(std::size_t cells) const { return layout_.openWidths(cells); }
+  std::span<char> lineRoom(std::size_t bytes);
+  void linesWritten(const char* end) { linesUsed_ = static_cast<std::size_t>(end - lines_.get()); }
+  static constexpr std::size_t kLinesBytes = 1 << 17;  // plain lines go out in pieces this size
+
   // After the last written row.
   void finish();
 

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "json/list_stream.h"
 #include "platform/output.h"
+#include "render/table.h"
+#include "render/truncate.h"
 
 namespace skelmar::render {
 namespace {
@@ -114,6 +119,83 @@ TEST(RenderListTable, CellsRepeatedFromTheRowAbovePrintAsTheirOwn) {
   ASSERT_EQ(table.size(), header.size() + rows.size());
   EXPECT_EQ(table.substr(0, header.size()), header);
   EXPECT_TRUE(table.substr(header.size()) == rows) << "the rows differ";
+}
+
+// Rows of every kind mixed: rows of short plain texts, status marks, booleans, nulls and missing
+// members (most of them the same as the cell or the row above), and now and then a cell of
+// another kind (a number, wide characters, a tab or a line break, a text around the length that
+// a one-byte header holds), so that rows of the common kind come before and after all the others
+// and columns end and begin again. The table is the one printTable() lines up from the same cells.
+TEST(RenderListTable, RowsOfEveryKindMixedAreLinedUpAsTheirCells) {
+  std::mt19937 random(7);
+  const auto pick = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
+  const char* const members[] = {"tid", "title", "application", "is_read", "created_at"};
+  const std::string shortTexts[] = {"a", "", "app_001", "m_00000001", "2026-01-01T00:00:00Z"};
+  std::string reply = "[";
+  std::vector<std::array<std::string, 5>> rows;
+  std::string entry;
+  for (int i = 0; i < 4000; ++i) {
+    if (i > 0) reply += ",";
+    if (i > 0 && pick(6) == 0) {  // the entry above again
+      reply += entry;
+      rows.push_back(rows.back());
+      continue;
+    }
+    std::array<std::string, 5> cells;
+    entry = "{";
+    for (std::size_t c = 0; c < 5; ++c) {
+      std::string value;  // as JSON; none: missing
+      std::string& cell = cells[c];
+      if (c == 3) {
+        const unsigned kind = pick(4);
+        value = kind == 0 ? "true" : kind == 1 ? "false" : kind == 2 ? "1" : "";
+        cell = kind == 0 ? "\xE2\x9C\x93" : "\xE2\x9C\x97";
+      } else {
+        const unsigned kind = pick(40);
+        if (kind == 0) {
+          cell = "<nil>";
+        } else if (kind == 1) {
+          value = "null";
+          cell = "<nil>";
+        } else if (kind == 2) {
+          value = pick(2) == 0 ? "true" : "false";
+          cell = value;
+        } else if (kind == 3) {
+          value = std::to_string(pick(100000));
+          cell = value;
+        } else if (kind == 4) {
+          value = "\"\\u00e9t\u00e9\"";
+          cell = "\xC3\xA9t\xC3\xA9";
+        } else if (kind == 5) {
+          value = pick(2) == 0 ? "\"a\\tb\"" : "\"line\\nbreak\"";
+          cell = value == "\"a\\tb\"" ? "a\tb" : "line\nbreak";
+        } else if (kind == 6) {
+          cell = std::string(60 + pick(6), 'x');  // 60 to 65 bytes
+          value = "\"" + cell + "\"";
+        } else {
+          cell = shortTexts[pick(kind < 20 ? 2 : 5)];
+          value = "\"" + cell + "\"";
+        }
+        if (c == 1) cell = truncate(cell, 30);
+      }
+      if (value.empty()) continue;
+      if (entry.size() > 1) entry += ",";
+      entry += "\"" + std::string(members[c]) + "\":" + value;
+    }
+    entry += "}";
+    reply += entry;
+    rows.push_back(cells);
+  }
+  reply += "]";
+  platform::StringOutput expected;
+  const std::string_view titles[] = {"TID", "TITLE", "APPLICATION", "READ", "CREATED"};
+  printTable(expected, titles, [&rows](auto&& row) {
+    for (const auto& cells : rows) {
+      const std::string_view views[] = {cells[0], cells[1], cells[2], cells[3], cells[4]};
+      row(std::span<const std::string_view>(views));
+    }
+  });
+  EXPECT_TRUE(tableOf(reply, kMessageColumns, 1000) == expected.text()) << "the tables differ";
 }
 
 TEST(RenderListTable, AReplyInvalidAtItsVeryEndGivesOnlyTheError) {
