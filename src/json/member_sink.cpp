@@ -126,6 +126,25 @@ const char* MemberSink::scalar(const char* first, const char* end, MemberValue& 
   }
 }
 
+#if defined(__SSE2__)
+// Reads the value at `first` (a string when `string`) into `value`: where it ends, or null when
+// it is of another kind or ends 32 bytes or less before the end.
+[[gnu::always_inline]] inline const char* MemberSink::valueAt(QuoteWalk& quotes, const char* first,
+                                                              const char* end, MemberValue& value,
+                                                              bool string) {
+  if (!string) {
+    const char* const past = scalarAt(first, end, value);
+    return past != nullptr && end - past > 32 ? past : nullptr;
+  }
+  const char* const close = quotes.after(first);
+  if (close == nullptr) return nullptr;
+  value.kind = Kind::String;
+  value.plain = true;
+  value.text = std::string_view(first + 1, static_cast<std::size_t>(close - first - 1));
+  return close + 1;
+}
+#endif
+
 const char* MemberSink::readFlat(const char* open, const char* end) {
 #if defined(__SSE2__)
   if (end - open < 128 || *open != '{' || !taken_) return nullptr;
@@ -148,17 +167,8 @@ const char* MemberSink::readFlat(const char* open, const char* end) {
         MemberValue& value = *head.value;
         found |= head.bit;
         value.present = true;
-        const char* const first = p + head.valueAt;
-        if (head.stringValue) {
-          const char* const close = quotes.after(first);
-          if (close == nullptr) return giveUp();
-          value.kind = Kind::String;
-          value.plain = true;
-          value.text = std::string_view(first + 1, static_cast<std::size_t>(close - first - 1));
-          p = close + 1;
-        } else if (p = scalarAt(first, end, value); p == nullptr || end - p <= 32) {
-          return giveUp();
-        }
+        p = valueAt(quotes, p + head.valueAt, end, value, head.stringValue);
+        if (p == nullptr) return giveUp();
       } else {
         if (place > 0 && *p++ != ',') return giveUp();
         if (*p != '"') return giveUp();
@@ -169,18 +179,9 @@ const char* MemberSink::readFlat(const char* open, const char* end) {
         MemberValue& value = slot == kNone ? ignored_ : values_[slot];
         found |= slot == kNone ? 0 : std::uint64_t{1} << slot;
         value.present = true;
-        const char* const first = keyEnd + 2;
-        const bool string = *first == '"';
-        if (string) {
-          const char* const close = quotes.after(first);
-          if (close == nullptr) return giveUp();
-          value.kind = Kind::String;
-          value.plain = true;
-          value.text = std::string_view(first + 1, static_cast<std::size_t>(close - first - 1));
-          p = close + 1;
-        } else if (p = scalarAt(first, end, value); p == nullptr || end - p <= 32) {
-          return giveUp();
-        }
+        const bool string = keyEnd[2] == '"';
+        p = valueAt(quotes, keyEnd + 2, end, value, string);
+        if (p == nullptr) return giveUp();
         learnHead(place, key, slot, string);
       }
       if (*p == '}') break;

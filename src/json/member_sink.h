@@ -150,6 +150,8 @@ class MemberSink {
     }
   };
   void learnHead(std::size_t place, std::string_view key, std::size_t slot, bool stringValue);
+  const char* valueAt(QuoteWalk& quotes, const char* first, const char* end, MemberValue& value,
+                      bool string);
 #endif
   // Reads the literal or integer at `first` into `value`: where it ends, or null when it is
   // something else.

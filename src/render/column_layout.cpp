@@ -88,21 +88,8 @@ void ColumnLayout::measureCells(std::size_t n, std::uint64_t lineBytes, WidthOf 
   // kind comes, or the measuring ends (settleShares()).
   if (n >= 2 && measuring_.size() == n - 1 && column_ == 0 && !tabEnded_ && lineBytes_ == 0) {
     OpenBlock* const blocks = measuring_.data();
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      const std::size_t width = widthOf(i);
-      // (Every open block has a group of the cell above: takeColumn() made it.)
-      WidthGroup& group = blocks[i].groups.data()[blocks[i].last];
-      if (group.holds(width)) [[likely]] {
-        ++group.cells;
-        group.widthSum += width;
-        group.widest = std::max(group.widest, width);
-      } else {
-        column_ = i;
-        tabEndedWidth_ = width;
-        takeColumn();
-      }
-    }
-    column_ = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+      joinBlock(blocks, i, widthOf(i));
     share_ += kPaddingPerByte * lineBytes / (n - 1);
     return;
   }

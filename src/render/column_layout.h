@@ -67,20 +67,8 @@ class ColumnLayout {
       return measureOtherLine(otherWidths_.data(), cells, lineBytes);
     }
     OpenBlock* const blocks = measuring_.data();
-    for (std::size_t i = 0; i + 1 < cells; ++i) {
-      const std::size_t width = widthOf(i);
-      WidthGroup& group = blocks[i].groups.data()[blocks[i].last];
-      if (group.holds(width)) [[likely]] {
-        ++group.cells;
-        group.widthSum += width;
-        group.widest = std::max(group.widest, width);
-      } else {
-        column_ = i;
-        tabEndedWidth_ = width;
-        takeColumn();
-        column_ = 0;
-      }
-    }
+    for (std::size_t i = 0; i + 1 < cells; ++i)
+      joinBlock(blocks, i, widthOf(i));
     share_ += kPaddingPerByte * lineBytes / (cells - 1);
   }
   // Ends the first pass.
@@ -160,6 +148,21 @@ class ColumnLayout {
   template <class WidthOf>
   void measureCells(std::size_t n, std::uint64_t lineBytes, WidthOf widthOf);
   void takeColumn();
+  // Cell i of a common line, `width` wide, joins the group of its column's block that the cell
+  // above joined (every open block has one: takeColumn() made it), or another.
+  [[gnu::always_inline]] void joinBlock(OpenBlock* blocks, std::size_t i, std::size_t width) {
+    WidthGroup& group = blocks[i].groups.data()[blocks[i].last];
+    if (group.holds(width)) [[likely]] {
+      ++group.cells;
+      group.widthSum += width;
+      group.widest = std::max(group.widest, width);
+    } else {
+      column_ = i;
+      tabEndedWidth_ = width;
+      takeColumn();
+      column_ = 0;
+    }
+  }
   void measureCell(std::size_t bytes, std::size_t width, char end);
   std::size_t spacesAfter(std::size_t i, std::size_t width) const;
   void writeCell(std::string_view text, std::size_t width, char end, std::string& out);
