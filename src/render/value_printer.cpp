@@ -109,18 +109,8 @@ void ValuePrinter::putInOrder(const Open& object) {
 }
 
 Status appendPrintedValue(std::string& out, std::string_view text) {
-  struct Events {
-    ValuePrinter printer;
-    void onNull() { printer.null(); }
-    void onBoolean(bool b) { printer.boolean(b); }
-    void onNumber(double n) { printer.number(n); }
-    void onString(std::string_view s) { printer.string(s); }
-    void onKey(std::string_view k) { printer.key(k); }
-    void onBeginList() { printer.beginList(); }
-    void onEndList() { printer.endList(); }
-    void onBeginObject() { printer.beginObject(); }
-    void onEndObject() { printer.endObject(); }
-  } events{ValuePrinter(out)};
+  ValuePrinter printer(out);
+  PrinterEvents events{printer};
   return json::read(text, events);
 }
 

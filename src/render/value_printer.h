@@ -74,6 +74,20 @@ class ValuePrinter {
   std::string scratch_;
 };
 
+// Hands a JSON reader's events (json::read) to a printer.
+struct PrinterEvents {
+  ValuePrinter& printer;
+  void onNull() { printer.null(); }
+  void onBoolean(bool b) { printer.boolean(b); }
+  void onNumber(double n) { printer.number(n); }
+  void onString(std::string_view s) { printer.string(s); }
+  void onKey(std::string_view k) { printer.key(k); }
+  void onBeginList() { printer.beginList(); }
+  void onEndList() { printer.endList(); }
+  void onBeginObject() { printer.beginObject(); }
+  void onEndObject() { printer.endObject(); }
+};
+
 // Appends to `out` the value of a JSON text, printed as ValuePrinter prints it. Fails with the
 // text's syntax error (what was appended is then to be thrown away).
 Status appendPrintedValue(std::string& out, std::string_view text);

@@ -21,20 +21,6 @@ std::string rendered(std::string_view json) {
   return doc.ok() ? valueText(doc->root()) : "";
 }
 
-// Hands the reader's events to a printer.
-struct PrinterEvents {
-  ValuePrinter& printer;
-  void onNull() { printer.null(); }
-  void onBoolean(bool b) { printer.boolean(b); }
-  void onNumber(double n) { printer.number(n); }
-  void onString(std::string_view s) { printer.string(s); }
-  void onKey(std::string_view k) { printer.key(k); }
-  void onBeginList() { printer.beginList(); }
-  void onEndList() { printer.endList(); }
-  void onBeginObject() { printer.beginObject(); }
-  void onEndObject() { printer.endObject(); }
-};
-
 // The value of a JSON text printed as a reader's events arrive, after what `out` holds.
 std::string printedFromEvents(std::string out, std::string_view text) {
   EXPECT_TRUE(appendPrintedValue(out, text).ok()) << text.substr(0, 100);

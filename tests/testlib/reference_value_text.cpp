@@ -1,79 +1,69 @@
 #include "testlib/reference_value_text.h"
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "render/number_text.h"
+#include "testlib/value_walk.h"
 
 namespace skelmar::testlib {
 namespace {
 
-// A list or object whose elements are being printed.
-struct OpenContainer {
-  json::Value container;
-  std::size_t next = 0;  // index of the element to print next
-};
+// Writes the text of each event where it stands: the members come in the stored order, which is
+// the printed one.
+class DirectText {
+ public:
+  explicit DirectText(std::string& out) : out_(out) {}
 
-// Appends a value that holds no elements; for a list or object only its opening bracket.
-void appendOpening(std::string& out, json::Value v) {
-  switch (v.kind()) {
-    case json::Kind::Null:
-      out += "<nil>";
-      break;
-    case json::Kind::Boolean:
-      out += v.boolean() ? "true" : "false";
-      break;
-    case json::Kind::Number:
-      render::appendNumberText(out, v.number());
-      break;
-    case json::Kind::String:
-      out += v.string();
-      break;
-    case json::Kind::List:
-      out += '[';
-      break;
-    case json::Kind::Object:
-      out += "map[";
-      break;
+  void null() { element("<nil>"); }
+  void boolean(bool b) { element(b ? "true" : "false"); }
+  void number(double n) {
+    element("");
+    render::appendNumberText(out_, n);
   }
-}
+  void string(std::string_view s) { element(s); }
+  void key(std::string_view k) {
+    separate();
+    out_ += k;
+    out_ += ':';
+    keyed_ = true;
+  }
+  void beginList() { open("["); }
+  void endList() { close(); }
+  void beginObject() { open("map["); }
+  void endObject() { close(); }
 
-bool isContainer(json::Value v) {
-  return v.isList() || v.isObject();
-}
+ private:
+  // A blank before every element of a list or member of an object but the first.
+  void separate() {
+    if (!counts_.empty() && counts_.back()++ > 0) out_ += ' ';
+  }
+  void element(std::string_view text) {
+    if (!keyed_) separate();
+    keyed_ = false;
+    out_ += text;
+  }
+  void open(std::string_view bracket) {
+    element(bracket);
+    counts_.push_back(0);
+  }
+  void close() {
+    out_ += ']';
+    counts_.pop_back();
+  }
+
+  std::string& out_;
+  std::vector<std::size_t> counts_;  // of the open lists and objects, their elements so far
+  bool keyed_ = false;               // the next value is a member's, whose key separated it
+};
 
 }  // namespace
 
 std::string referenceValueText(json::Value v) {
   std::string out;
-  appendOpening(out, v);
-  if (!isContainer(v)) return out;
-
-  std::vector<OpenContainer> open;
-  open.push_back({v});
-  while (!open.empty()) {
-    OpenContainer& top = open.back();
-    const bool object = top.container.isObject();
-    const std::size_t size = object ? top.container.members().size() : top.container.items().size();
-    if (top.next == size) {
-      out += ']';
-      open.pop_back();
-      continue;
-    }
-    if (top.next > 0) out += ' ';
-    json::Value element;
-    if (object) {
-      const json::Member& m = top.container.members()[top.next];
-      out += m.key;
-      out += ':';
-      element = m.value;
-    } else {
-      element = top.container.items()[top.next];
-    }
-    ++top.next;
-    appendOpening(out, element);
-    if (isContainer(element)) open.push_back({element});  // `top` is not used after this
-  }
+  DirectText text(out);
+  walkValue(v, text);
   return out;
 }
 
